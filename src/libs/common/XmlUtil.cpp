@@ -1,0 +1,495 @@
+#include "common/XmlUtil.h"
+
+#include "common/math/AABB.h"
+#include "common/math/Quad.h"
+#include "common/math/Quaternion.h"
+#include "common/math/Sphere.h"
+#include "common/math/Vector3.h"
+
+#include <tinyxml.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <locale>
+#include <sstream>
+
+namespace
+{
+const char* const kNameAttribute = "name";
+
+// Formats a number as a default-configured stream would, but always in the "C" locale so a
+// user locale with a decimal comma or digit grouping cannot leak into saved files.
+template <typename T> std::string FormatNumber(T value)
+{
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out << value;
+    return out.str();
+}
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// strtol's grammar in the "C" locale: leading blanks, an optional sign, decimal digits; stops at
+// the first other character. Saturates at the 64-bit ends. False when no digit was found.
+bool ParseInteger(const char* text, std::int64_t* value)
+{
+    while (IsBlank(*text))
+    {
+        ++text;
+    }
+    bool negative = false;
+    if (*text == '+' || *text == '-')
+    {
+        negative = *text == '-';
+        ++text;
+    }
+    if (*text < '0' || *text > '9')
+    {
+        return false;
+    }
+    // Accumulate the magnitude negatively so INT64_MIN fits.
+    const std::int64_t lowest = std::numeric_limits<std::int64_t>::min();
+    std::int64_t result = 0;
+    bool saturated = false;
+    for (; *text >= '0' && *text <= '9'; ++text)
+    {
+        const int digit = *text - '0';
+        if (result < (lowest + digit) / 10)
+        {
+            saturated = true;
+            continue;
+        }
+        result = result * 10 - digit;
+    }
+    if (saturated)
+    {
+        *value = negative ? lowest : std::numeric_limits<std::int64_t>::max();
+    }
+    else if (negative)
+    {
+        *value = result;
+    }
+    else
+    {
+        *value = result == lowest ? std::numeric_limits<std::int64_t>::max() : -result;
+    }
+    return true;
+}
+
+// atof's grammar in the "C" locale (leading blanks, sign, decimal or exponent form, inf, nan);
+// stops at the first character that does not fit. False when nothing could be converted.
+bool ParseFloat(const char* text, float* value)
+{
+    while (IsBlank(*text))
+    {
+        ++text;
+    }
+    bool negative = false;
+    if (*text == '+' || *text == '-')
+    {
+        negative = *text == '-';
+        ++text;
+    }
+    if (*text == '+' || *text == '-')
+    {
+        return false;
+    }
+    const char* end = text;
+    while (*end)
+    {
+        ++end;
+    }
+    double parsed = 0.0;
+    const std::from_chars_result result = std::from_chars(text, end, parsed);
+    if (result.ec != std::errc())
+    {
+        return false;
+    }
+    // Beyond the float range the value becomes an infinity, as the IEEE conversion gives.
+    const double limit = std::numeric_limits<float>::max();
+    float converted = 0.0f;
+    if (parsed > limit)
+    {
+        converted = std::numeric_limits<float>::infinity();
+    }
+    else if (parsed < -limit)
+    {
+        converted = -std::numeric_limits<float>::infinity();
+    }
+    else
+    {
+        converted = static_cast<float>(parsed);
+    }
+    *value = negative ? -converted : converted;
+    return true;
+}
+
+// The element's text: its first child when that child is a text node; null otherwise.
+const char* ElementText(const TiXmlNode* node)
+{
+    if (!node || !node->ToElement())
+    {
+        return nullptr;
+    }
+    const TiXmlNode* child = node->FirstChild();
+    if (!child || !child->ToText())
+    {
+        return nullptr;
+    }
+    return child->Value();
+}
+
+// Steps 1 to 3 of every writer: a new element named by the type, appended as the parent's last
+// child, carrying the field name.
+TiXmlElement* AppendElement(TiXmlNode* parent, const char* type, const std::string& name)
+{
+    if (!parent || !parent->ToElement())
+    {
+        return nullptr;
+    }
+    TiXmlElement* element = new TiXmlElement(type);
+    element->SetAttribute(kNameAttribute, name);
+    parent->LinkEndChild(element);
+    return element;
+}
+
+bool WriteScalar(TiXmlNode* parent, const char* type, const std::string& text, const std::string& name)
+{
+    TiXmlElement* element = AppendElement(parent, type, name);
+    if (!element)
+    {
+        return false;
+    }
+    element->LinkEndChild(new TiXmlText(text));
+    return true;
+}
+
+// Reads the compound's children in order, one per part. A missing child leaves that part and
+// the ones after it unchanged; a bad part does not stop the parts after it.
+template <typename Part, typename Reader, std::size_t N>
+bool ReadParts(const TiXmlNode* node, Part* const (&parts)[N], Reader reader)
+{
+    if (!node || !node->ToElement())
+    {
+        return false;
+    }
+    bool ok = true;
+    const TiXmlNode* child = XmlFirstChildElement(node);
+    for (Part* part : parts)
+    {
+        if (!child)
+        {
+            return false;
+        }
+        ok = reader(child, part) && ok;
+        child = XmlNextSiblingElement(child);
+    }
+    return ok;
+}
+
+bool ReadInteger(const TiXmlNode* node, std::int64_t* value)
+{
+    const char* text = ElementText(node);
+    return text && ParseInteger(text, value);
+}
+} // namespace
+
+bool XmlWriteString(TiXmlNode* parent, const std::string& value, const std::string& name)
+{
+    return WriteScalar(parent, "string", value, name);
+}
+
+bool XmlWriteInt(TiXmlNode* parent, int value, const std::string& name)
+{
+    return WriteScalar(parent, "int", FormatNumber(value), name);
+}
+
+bool XmlWriteUint(TiXmlNode* parent, unsigned int value, const std::string& name)
+{
+    return WriteScalar(parent, "uint", FormatNumber(value), name);
+}
+
+bool XmlWriteFloat(TiXmlNode* parent, float value, const std::string& name)
+{
+    return WriteScalar(parent, "float", FormatNumber(value), name);
+}
+
+bool XmlWriteBool(TiXmlNode* parent, bool value, const std::string& name)
+{
+    return WriteScalar(parent, "bool", value ? "true" : "false", name);
+}
+
+bool XmlWriteEnum(TiXmlNode* parent, int value, const std::string& name)
+{
+    return WriteScalar(parent, "enum", FormatNumber(value), name);
+}
+
+bool XmlWriteVector3(TiXmlNode* parent, const math::Vector3& value, const std::string& name)
+{
+    TiXmlElement* element = AppendElement(parent, "Vector", name);
+    if (!element)
+    {
+        return false;
+    }
+    XmlWriteFloat(element, value.x, "x");
+    XmlWriteFloat(element, value.y, "y");
+    XmlWriteFloat(element, value.z, "z");
+    return true;
+}
+
+bool XmlWriteQuaternion(TiXmlNode* parent, const math::Quaternion& value, const std::string& name)
+{
+    TiXmlElement* element = AppendElement(parent, "Quat", name);
+    if (!element)
+    {
+        return false;
+    }
+    // w goes last in files although it is first in memory.
+    XmlWriteFloat(element, value.x, "x");
+    XmlWriteFloat(element, value.y, "y");
+    XmlWriteFloat(element, value.z, "z");
+    XmlWriteFloat(element, value.w, "w");
+    return true;
+}
+
+bool XmlWriteSphere(TiXmlNode* parent, const math::Sphere& value, const std::string& name)
+{
+    TiXmlElement* element = AppendElement(parent, "Sphere", name);
+    if (!element)
+    {
+        return false;
+    }
+    XmlWriteVector3(element, value.center, "Center");
+    XmlWriteFloat(element, value.radius, "Radius");
+    return true;
+}
+
+bool XmlWriteAABB(TiXmlNode* parent, const math::AABB& value, const std::string& name)
+{
+    TiXmlElement* element = AppendElement(parent, "AABB", name);
+    if (!element)
+    {
+        return false;
+    }
+    XmlWriteVector3(element, value.min, "Min");
+    XmlWriteVector3(element, value.max, "Max");
+    return true;
+}
+
+bool XmlWriteQuad(TiXmlNode* parent, const math::Quad& value, const std::string& name)
+{
+    TiXmlElement* element = AppendElement(parent, "Quad", name);
+    if (!element)
+    {
+        return false;
+    }
+    XmlWriteVector3(element, value.p0, "P0");
+    XmlWriteVector3(element, value.p1, "P1");
+    XmlWriteVector3(element, value.p2, "P2");
+    XmlWriteVector3(element, value.p3, "P3");
+    return true;
+}
+
+bool XmlReadString(const TiXmlNode* node, std::string* value)
+{
+    if (!node || !node->ToElement() || !value)
+    {
+        return false;
+    }
+    // An empty string is saved as an element without text: keep the target as it is.
+    if (const char* text = ElementText(node))
+    {
+        *value = text;
+    }
+    return true;
+}
+
+bool XmlReadInt(const TiXmlNode* node, int* value)
+{
+    std::int64_t number = 0;
+    if (!value || !ReadInteger(node, &number))
+    {
+        return false;
+    }
+    const std::int64_t lowest = std::numeric_limits<std::int32_t>::min();
+    const std::int64_t highest = std::numeric_limits<std::int32_t>::max();
+    *value = static_cast<int>(number < lowest ? lowest : (number > highest ? highest : number));
+    return true;
+}
+
+bool XmlReadUint(const TiXmlNode* node, unsigned int* value)
+{
+    std::int64_t number = 0;
+    if (!value || !ReadInteger(node, &number))
+    {
+        return false;
+    }
+    // Negative texts come from "int" elements read as unsigned: keep their bit pattern.
+    const std::int64_t lowest = std::numeric_limits<std::int32_t>::min();
+    const std::int64_t highest = std::numeric_limits<std::uint32_t>::max();
+    number = number < lowest ? lowest : (number > highest ? highest : number);
+    *value = static_cast<unsigned int>(static_cast<std::uint32_t>(number));
+    return true;
+}
+
+bool XmlReadFloat(const TiXmlNode* node, float* value)
+{
+    const char* text = ElementText(node);
+    return value && text && ParseFloat(text, value);
+}
+
+bool XmlReadBool(const TiXmlNode* node, bool* value)
+{
+    const char* text = ElementText(node);
+    if (!value || !text)
+    {
+        return false;
+    }
+    std::string lower(text);
+    for (char& c : lower)
+    {
+        if (c >= 'A' && c <= 'Z')
+        {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    std::int64_t number = 0;
+    unsigned int integer = 0;
+    const bool isNumber = ParseInteger(lower.c_str(), &number);
+    if (isNumber)
+    {
+        const std::int64_t lowest = std::numeric_limits<std::int32_t>::min();
+        const std::int64_t highest = std::numeric_limits<std::uint32_t>::max();
+        number = number < lowest ? lowest : (number > highest ? highest : number);
+        integer = static_cast<std::uint32_t>(number);
+    }
+    if (lower == "true" || (isNumber && integer == 1))
+    {
+        *value = true;
+    }
+    else if (lower == "false" || lower == "0")
+    {
+        *value = false;
+    }
+    return true;
+}
+
+bool XmlReadVector3(const TiXmlNode* node, math::Vector3* value)
+{
+    if (!value)
+    {
+        return false;
+    }
+    float* const parts[] = {&value->x, &value->y, &value->z};
+    return ReadParts(node, parts, XmlReadFloat);
+}
+
+bool XmlReadQuaternion(const TiXmlNode* node, math::Quaternion* value)
+{
+    if (!value)
+    {
+        return false;
+    }
+    float* const parts[] = {&value->x, &value->y, &value->z, &value->w};
+    return ReadParts(node, parts, XmlReadFloat);
+}
+
+bool XmlReadSphere(const TiXmlNode* node, math::Sphere* value)
+{
+    if (!value || !node || !node->ToElement())
+    {
+        return false;
+    }
+    const TiXmlNode* center = XmlFirstChildElement(node);
+    if (!center)
+    {
+        return false;
+    }
+    bool ok = XmlReadVector3(center, &value->center);
+    const TiXmlNode* radius = XmlNextSiblingElement(center);
+    if (!radius)
+    {
+        return false;
+    }
+    return XmlReadFloat(radius, &value->radius) && ok;
+}
+
+bool XmlReadAABB(const TiXmlNode* node, math::AABB* value)
+{
+    if (!value)
+    {
+        return false;
+    }
+    math::Vector3* const parts[] = {&value->min, &value->max};
+    return ReadParts(node, parts, XmlReadVector3);
+}
+
+bool XmlReadQuad(const TiXmlNode* node, math::Quad* value)
+{
+    if (!value)
+    {
+        return false;
+    }
+    math::Vector3* const parts[] = {&value->p0, &value->p1, &value->p2, &value->p3};
+    const bool ok = ReadParts(node, parts, XmlReadVector3);
+    // The normal is never taken from a file; it follows whatever corners the quad now has.
+    value->ComputeNormal();
+    return ok;
+}
+
+TiXmlNode* XmlWriteListElement(TiXmlNode* parent, const std::string& name, int size)
+{
+    TiXmlElement* element = AppendElement(parent, "list", name);
+    if (element)
+    {
+        element->SetAttribute("size", size);
+    }
+    return element;
+}
+
+bool XmlReadListSize(const TiXmlNode* node, int* size)
+{
+    const TiXmlElement* element = node ? node->ToElement() : nullptr;
+    const char* text = element ? element->Attribute("size") : nullptr;
+    std::int64_t number = 0;
+    if (!size || !text || !ParseInteger(text, &number))
+    {
+        return false;
+    }
+    const std::int64_t lowest = std::numeric_limits<std::int32_t>::min();
+    const std::int64_t highest = std::numeric_limits<std::int32_t>::max();
+    *size = static_cast<int>(number < lowest ? lowest : (number > highest ? highest : number));
+    return true;
+}
+
+TiXmlNode* XmlWritePairElement(TiXmlNode* parent, const std::string& name)
+{
+    return AppendElement(parent, "pair", name);
+}
+
+const TiXmlNode* XmlFirstChildElement(const TiXmlNode* node)
+{
+    return node && node->ToElement() ? node->FirstChildElement() : nullptr;
+}
+
+const TiXmlNode* XmlNextSiblingElement(const TiXmlNode* node)
+{
+    return node ? node->NextSiblingElement() : nullptr;
+}
+
+bool XmlReadNameAttribute(const TiXmlNode* node, std::string* name)
+{
+    const TiXmlElement* element = node ? node->ToElement() : nullptr;
+    const char* text = element ? element->Attribute(kNameAttribute) : nullptr;
+    if (!name || !text)
+    {
+        return false;
+    }
+    *name = text;
+    return true;
+}
