@@ -1,0 +1,125 @@
+// The in-game command console: the registered commands with their help texts, the line being
+// typed with its cursor, the history of entered lines and the list of output lines that the
+// console window shows. Engine parts and the game register bound member functions as commands;
+// menus, scripts and the game run command lines through WriteToConsole. The console owns the
+// run-time log, so "Log.xml" is written when the console is first used.
+#pragma once
+
+#include "common/FunctionFlags.h"
+#include "common/FunctionRegistry.h"
+#include "common/LogFile.h"
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <string>
+#include <vector>
+
+class ParamStack;
+namespace dorvo
+{
+namespace input
+{
+struct InputEvent;
+}
+} // namespace dorvo
+namespace Loki
+{
+class BaseFunctor;
+}
+
+namespace common
+{
+class ConsoleInterface
+{
+public:
+    // Calls a by-name function of a game object for the line "obj A.B args": `object` is A
+    // (an id when it passes IsIntegerText, read with TextToInt, else a game-object name),
+    // `function` is B and `params` holds the typed arguments. Returns whether an object took the
+    // call; an unknown object does nothing. Once it has found the function's signature it may
+    // call MatchWholeNumbers, so that "obj 3.SetSteps 5" reaches an unsigned parameter. The
+    // game-object layer installs it; until then "obj" lines do nothing.
+    using ObjectCallHook = bool (*)(const std::string& object, const std::string& function,
+                                    ParamStack& params, bool report);
+
+    static ConsoleInterface& Instance();
+
+    virtual ~ConsoleInterface();
+
+    // Registers "WriteToConsole" with the scheduler and the console's own "commands". Called once
+    // at start-up with the other parts' command registration.
+    virtual void RegisterConsoleCommands();
+
+    // Keyboard editing while the console window is open: characters, cursor, Backspace, history
+    // on Up and Down, and Enter, which runs the line with report set. Returns whether the key
+    // was taken. The grave key (41) is never taken: it opens and closes the window.
+    virtual bool HandleInput(const dorvo::input::InputEvent& event);
+
+    // Takes ownership of the functor (the first registration of a name keeps its functor); the
+    // help text is kept under the name as given and a later registration replaces it.
+    void RegisterCommand(const std::string& name, Loki::BaseFunctor* functor, const std::string& help);
+
+    // FF_Execute runs the line as a command; FF_Display only shows it. `report` passes on to
+    // the call ("Function: ..." lines) and also shows the line itself after whatever it wrote.
+    void WriteToConsole(std::string line, Function_Flags flags, bool report);
+
+    // The console's command "commands": one line per help text, "name - help", by name.
+    void ListCommands();
+
+    static ObjectCallHook SetObjectCallHook(ObjectCallHook hook);
+
+    // For the object hook, which learns the callee's signature only after finding the object:
+    // typed lines have no unsigned or float form for whole numbers, so when `params` (built from
+    // a console line) does not match `expected`, its ints are converted where `expected` wants an
+    // unsigned (only when not negative) or a float. Changes the stack only when the converted one
+    // matches; returns whether the stack matches `expected` afterwards.
+    static bool MatchWholeNumbers(ParamStack& params, std::uint64_t expected);
+
+    // What the console window shows.
+    const std::list<std::string>& GetOutputLines() const { return m_outputLines; }
+    const std::string& GetInputLine() const { return m_inputLine; }
+    std::uint32_t GetCursor() const { return m_cursor; }
+    const std::list<std::string>& GetHistory() const { return m_history; }
+    bool IsOutputChanged() const { return m_outputChanged; }
+    void ClearOutputChanged() { m_outputChanged = false; }
+    // Empties the output list (a fresh window, or a test's clean start).
+    void ClearOutput();
+    // Forgets the entered lines and the line being typed.
+    void ClearHistory();
+
+    FunctionRegistry& GetCommands() { return m_commands; }
+    const std::map<std::string, std::string>& GetHelpTexts() const { return m_helpTexts; }
+
+    // The general help line shown by "help" alone.
+    static const char* const kGeneralHelp;
+
+protected:
+    ConsoleInterface();
+
+private:
+    ConsoleInterface(const ConsoleInterface&) = delete;
+    ConsoleInterface& operator=(const ConsoleInterface&) = delete;
+
+    void Execute(const std::string& line, bool report);
+    void ShowHelp(const std::vector<std::string>& tokens);
+    void CallObject(const std::vector<std::string>& tokens, bool report);
+    void CallCommand(const std::vector<std::string>& tokens, bool report);
+    void AddOutputLine(const std::string& line);
+    void HistoryBack();
+    void HistoryForward();
+
+    CLogFile m_log;
+    bool m_upPressed = false;
+    bool m_downPressed = false;
+    bool m_enterPressed = false;
+    bool m_shiftHeld = false;
+    bool m_outputChanged = false;
+    std::uint32_t m_maxOutputLines = 256; // the list is trimmed back to about this many lines
+    std::uint32_t m_cursor = 0;           // insertion point in the input line, 0 to its length
+    std::string m_inputLine;
+    std::list<std::string> m_outputLines; // oldest first, each beginning with ">"
+    std::list<std::string> m_history;     // entered lines; rotated by Up and Down, never trimmed
+    FunctionRegistry m_commands;
+    std::map<std::string, std::string> m_helpTexts; // name as registered, case kept
+};
+} // namespace common
