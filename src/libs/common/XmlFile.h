@@ -1,10 +1,12 @@
 // The one way XML files are read. A file is read through the path helper's data-file reader
-// (a regular file of at most 64 MB), refused when it is not valid UTF-8 or nests elements deeper than
-// kMaxXmlDepth, and only then handed to TinyXML, as a copy followed by NUL bytes so no damaged ending can
-// lead the parser past the buffer. Every refusal is one line naming the file and, where known, the line:
+// (a regular file within the byte limit of its kind, XmlLimits), refused when it is not valid UTF-8 or nests
+// elements deeper than kMaxXmlDepth or holds more items than its kind may, and only then handed to TinyXML,
+// as a copy followed by NUL bytes so no damaged ending can lead the parser past the buffer. Every refusal is
+// one line naming the file and, where known, the line:
 // "<file>:<line>: what".
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 class TiXmlDocument;
@@ -14,10 +16,28 @@ class TiXmlDocument;
 // file comes near this.
 constexpr int kMaxXmlDepth = 256;
 
+// What one kind of XML file may hold. A file past its bytes is refused before it is read, and
+// one past its items (elements, comments and the other nodes TinyXML makes) before TinyXML
+// builds a node of it, so a small file of empty elements cannot cost gigabytes of tree.
+struct XmlLimits
+{
+    std::size_t maxBytes;
+    std::size_t maxItems;
+    const char* kind; // for the refusal: "<file>: ... more than the 4194304 bytes <kind> may hold"
+};
+
+// Any XML file of the engine and the game: templates, archetypes, the engine configuration, the
+// settings. The largest shipped one is a few KB.
+constexpr XmlLimits kXmlDataLimits = {std::size_t{4} << 20, 100000, "an XML data file"};
+// The files players share (rooms, room environments, puzzles, profiles): a puzzle of the 1,000
+// objects its reader takes is about 700 KB and 20,000 elements.
+constexpr XmlLimits kXmlGameFileLimits = {std::size_t{2} << 20, 50000, "a room, puzzle or profile file"};
+
 // Loads and parses a file into `document` (cleared first). On failure returns false, leaves
 // `document` empty and sets `error` to the one line to report (without a line break).
-bool XmlLoadFile(const std::string& fileName, TiXmlDocument& document, std::string& error);
+bool XmlLoadFile(const std::string& fileName, TiXmlDocument& document, std::string& error,
+                 const XmlLimits& limits = kXmlDataLimits);
 
 // The same for text already in memory; `sourceName` stands for the file in the error line.
 bool XmlParseText(const std::string& text, const std::string& sourceName, TiXmlDocument& document,
-                  std::string& error);
+                  std::string& error, const XmlLimits& limits = kXmlDataLimits);
