@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -153,7 +154,11 @@ bool WriteFilesAtomically(const std::vector<FileToWrite>& files, std::string* fa
 // Settles a group save that was interrupted, when "<lastPath>.journal" is there (lastPath is the
 // group's last file, as WriteFilesAtomically was given it): finishes it, every file new, or, when
 // that cannot be done or the save had failed, puts every file back as it was. One line says
-// which. A journal this program did not write is removed with one line and changes no file.
+// which. The journal records the identity (inode and time of writing) of each temporary file and
+// old file its save made, and the repair renames, removes or puts back only a file that has it.
+// A journal this program did not write, one from an older version (which recorded no
+// identities), one naming a file outside its group (SetSaveGroupRule) and one naming a file its
+// save did not leave there are each removed with one line, and change no file.
 // True when there was a journal.
 bool RepairInterruptedSave(const std::string& lastPath);
 // RepairInterruptedSave for every journal in the folder: for the start of the program.
@@ -165,4 +170,11 @@ void StopSavesAfterSteps(int steps);
 // in a sibling folder, without control characters, '\\' or ':'. Nothing a journal names can
 // lie outside the folder above the journal's.
 bool IsJournalName(const std::string& name);
+// Which files a group save may hold: true when `member` may be a file of the group whose last
+// file is `last`. Both are absolute and normal, e.g. "/run/files/puzzles/Lab_Puzzle_0.xml" for
+// the group that ends in "/run/files/rooms/Lab.xml". The program installs the rule of its own
+// groups before it repairs any; a journal naming a file the rule refuses changes no file. Without
+// a rule (an empty function), a journal may name any file IsJournalName allows.
+using SaveGroupRule = std::function<bool(const std::string& last, const std::string& member)>;
+void SetSaveGroupRule(SaveGroupRule rule);
 } // namespace plat
