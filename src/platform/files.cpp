@@ -518,24 +518,36 @@ std::string SaveTarget(const std::string& path)
     return target;
 }
 
-bool WriteTemporary(const std::string& temporary, const std::string& bytes, FileIdentity* made)
+int WriteTemporaryKeptOpen(const std::string& temporary, const std::string& bytes, FileIdentity* made)
 {
     ::unlink(temporary.c_str()); // a leftover of an earlier crash
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    // O_EXCL: a link or a FIFO put at the name since is refused, never followed.
+    const int fd = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
-        return false;
-    bool ok = WriteAll(fd, bytes);
-    ok = ok && ::fsync(fd) == 0;
+        return -1;
+    bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
     struct stat info = {};
     if (ok && made != nullptr)
     {
         ok = ::fstat(fd, &info) == 0;
         *made = IdentityOfStat(info);
     }
-    ok = ::close(fd) == 0 && ok;
-    if (!ok)
-        ::unlink(temporary.c_str());
-    return ok;
+    if (ok)
+        return fd;
+    ::close(fd);
+    ::unlink(temporary.c_str());
+    return -1;
+}
+
+bool WriteTemporary(const std::string& temporary, const std::string& bytes, FileIdentity* made)
+{
+    const int fd = WriteTemporaryKeptOpen(temporary, bytes, made);
+    if (fd < 0)
+        return false;
+    if (::close(fd) == 0)
+        return true;
+    ::unlink(temporary.c_str());
+    return false;
 }
 } // namespace filesdetail
 } // namespace plat

@@ -30,8 +30,9 @@ std::FILE* OpenFile(const std::string& path, const char* mode);
 
 // ---- Writing files ----
 // Every file the program writes goes through SaveRunFile (a group through SaveRunFiles, a log
-// line through AppendRunFile). Names come from players (a typed "takescrshot" name, a profile
-// name) and from data, so before anything is written the name must:
+// line through AppendRunFile, the run's log through StartRunFile). Names come from players (a
+// typed "takescrshot" name, a profile name) and from data, so before anything is written the name
+// must:
 // - stay in the run folder (the working folder): relative, or absolute inside it, and inside it
 //   still once every symbolic link on the way is followed;
 // - lead to a regular file or to nothing: a folder, a FIFO, a device or a symbolic link is
@@ -40,7 +41,7 @@ std::FILE* OpenFile(const std::string& path, const char* mode);
 //   every folder the program reads data from (ProtectDataFolder), so a picture never replaces
 //   the settings, a profile, a room, a puzzle or game art; a log a ".txt", ".log" or ".xml" file
 //   outside those folders.
-// A save or a picture is then written atomically (WriteFileAtomically).
+// A save, a picture or a new log is then written atomically (WriteFileAtomically).
 enum class SaveKind
 {
     Data,  // settings, profiles, rooms, puzzles
@@ -61,8 +62,16 @@ bool SaveRunFile(const std::string& path, const std::string& bytes, SaveKind kin
 struct FileToWrite;
 bool SaveRunFiles(const std::vector<FileToWrite>& files, SaveKind kind, std::string* failed = nullptr);
 // Adds `text` to the end of the file at `path` (made when missing), checked as SaveRunFile
-// checks; the file is opened without waiting and written only when it is a regular file.
+// checks; the file is opened without waiting and written only when it is a regular file with no
+// other name (a hard link).
 bool AppendRunFile(const std::string& path, const std::string& text, SaveKind kind, std::string& error);
+// Starts the file at `path` anew with `bytes`, checked as SaveRunFile checks and written as it
+// writes (the old file stays until the new bytes are on disk), and keeps it open to be written on
+// in place (the run's log): a stream for reading and writing at its end, on the very file just
+// written, so nothing put at the name since can receive what follows. nullptr, with `error` the
+// one line to report, when the name is refused or the file could not be written; the old file is
+// then left as it was.
+std::FILE* StartRunFile(const std::string& path, const std::string& bytes, SaveKind kind, std::string& error);
 
 // A folder whose files are the program's data (its settings, rooms, textures...): no picture or
 // log is written into it or below it. A folder that does not exist yet is protected by name.

@@ -42,4 +42,7 @@ std::string SaveTarget(const std::string& path);
 // The bytes as a new temporary file, flushed to disk; false (nothing left behind) when any step
 // fails. `made`, when given, is the identity of the file written.
 bool WriteTemporary(const std::string& temporary, const std::string& bytes, FileIdentity* made = nullptr);
+// WriteTemporary, keeping the file open for reading and writing: its descriptor, or -1.
+int WriteTemporaryKeptOpen(const std::string& temporary, const std::string& bytes,
+                           FileIdentity* made = nullptr);
 } // namespace plat::filesdetail
