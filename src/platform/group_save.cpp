@@ -263,7 +263,9 @@ std::string ReadJournal(const std::string& journal, const std::string& last, std
         entry.existed = existed == 1;
         entry.made = Identity(madeInode, madeTime);
         entry.was = Identity(wasInode, wasTime);
-        entry.target = folder + "/" + entry.name;
+        // Normal by its text, so "../" climbs the very folder the group rule sees, whatever
+        // links the file system has on the way.
+        entry.target = fs::path(folder + "/" + entry.name).lexically_normal().generic_string();
         entries.push_back(entry);
     }
     // A group ends with the file the journal is named after.
