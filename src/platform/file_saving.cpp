@@ -1,6 +1,7 @@
 // The one writer: every file the program writes is checked here before a byte goes out.
 #include "platform/files.h"
 
+#include "platform/files_detail.h"
 #include "platform/log.h"
 
 #include <algorithm>
@@ -266,14 +267,20 @@ bool AppendRunFile(const std::string& path, const std::string& text, SaveKind ki
         return false;
     }
     // O_NOFOLLOW and O_NONBLOCK: a link or a FIFO put there since the check is refused at once.
+    // A file with a second name (a hard link) is refused too: the text would land in the other
+    // file as well, which may be a save.
     const int fd = ::open(
         target.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     struct stat info = {};
-    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1)
     {
         if (fd >= 0)
             ::close(fd);
-        error = path + ": " + (fd < 0 ? std::string("the file cannot be opened") : NotRegular(info.st_mode));
+        error = path + ": " +
+                (fd < 0 ? std::string("the file cannot be opened")
+                 : !S_ISREG(info.st_mode)
+                     ? std::string(NotRegular(info.st_mode))
+                     : std::string("it has another name (a hard link), not a file of its own"));
         return false;
     }
     std::size_t done = 0;
@@ -293,6 +300,43 @@ bool AppendRunFile(const std::string& path, const std::string& text, SaveKind ki
         return false;
     }
     return true;
+}
+
+std::FILE* StartRunFile(const std::string& path, const std::string& bytes, SaveKind kind, std::string& error)
+{
+    std::string why;
+    const std::string target = CheckedTarget(path, kind, why);
+    if (target.empty())
+    {
+        error = path + ": " + why;
+        return nullptr;
+    }
+    // The new file is written whole beside the old one and renamed over it, as a save is, and
+    // the descriptor that wrote it stays open: whatever is put at the name later, a link
+    // included, never receives what is written on.
+    const std::string temporary = target + ".tmp";
+    const int fd = filesdetail::WriteTemporaryKeptOpen(temporary, bytes);
+    if (fd >= 0 && ::rename(temporary.c_str(), target.c_str()) == 0)
+    {
+        filesdetail::SyncFolderOf(target);
+        if (std::FILE* file = ::fdopen(fd, "r+b"))
+        {
+            if (std::fseek(file, 0, SEEK_END) == 0)
+                return file;
+            std::fclose(file);
+        }
+        else
+            ::close(fd);
+        error = path + ": the file cannot be opened";
+        return nullptr;
+    }
+    if (fd >= 0)
+    {
+        ::close(fd);
+        ::unlink(temporary.c_str());
+    }
+    error = path + ": the file could not be written";
+    return nullptr;
 }
 
 void ProtectDataFolder(const std::string& folder)

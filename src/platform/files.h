@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,9 @@ std::FILE* OpenFile(const std::string& path, const char* mode);
 
 // ---- Writing files ----
 // Every file the program writes goes through SaveRunFile (a group through SaveRunFiles, a log
-// line through AppendRunFile). Names come from players (a typed "takescrshot" name, a profile
-// name) and from data, so before anything is written the name must:
+// line through AppendRunFile, the run's log through StartRunFile). Names come from players (a
+// typed "takescrshot" name, a profile name) and from data, so before anything is written the name
+// must:
 // - stay in the run folder (the working folder): relative, or absolute inside it, and inside it
 //   still once every symbolic link on the way is followed;
 // - lead to a regular file or to nothing: a folder, a FIFO, a device or a symbolic link is
@@ -39,7 +41,7 @@ std::FILE* OpenFile(const std::string& path, const char* mode);
 //   every folder the program reads data from (ProtectDataFolder), so a picture never replaces
 //   the settings, a profile, a room, a puzzle or game art; a log a ".txt", ".log" or ".xml" file
 //   outside those folders.
-// A save or a picture is then written atomically (WriteFileAtomically).
+// A save, a picture or a new log is then written atomically (WriteFileAtomically).
 enum class SaveKind
 {
     Data,  // settings, profiles, rooms, puzzles
@@ -60,8 +62,16 @@ bool SaveRunFile(const std::string& path, const std::string& bytes, SaveKind kin
 struct FileToWrite;
 bool SaveRunFiles(const std::vector<FileToWrite>& files, SaveKind kind, std::string* failed = nullptr);
 // Adds `text` to the end of the file at `path` (made when missing), checked as SaveRunFile
-// checks; the file is opened without waiting and written only when it is a regular file.
+// checks; the file is opened without waiting and written only when it is a regular file with no
+// other name (a hard link).
 bool AppendRunFile(const std::string& path, const std::string& text, SaveKind kind, std::string& error);
+// Starts the file at `path` anew with `bytes`, checked as SaveRunFile checks and written as it
+// writes (the old file stays until the new bytes are on disk), and keeps it open to be written on
+// in place (the run's log): a stream for reading and writing at its end, on the very file just
+// written, so nothing put at the name since can receive what follows. nullptr, with `error` the
+// one line to report, when the name is refused or the file could not be written; the old file is
+// then left as it was.
+std::FILE* StartRunFile(const std::string& path, const std::string& bytes, SaveKind kind, std::string& error);
 
 // A folder whose files are the program's data (its settings, rooms, textures...): no picture or
 // log is written into it or below it. A folder that does not exist yet is protected by name.
@@ -153,7 +163,11 @@ bool WriteFilesAtomically(const std::vector<FileToWrite>& files, std::string* fa
 // Settles a group save that was interrupted, when "<lastPath>.journal" is there (lastPath is the
 // group's last file, as WriteFilesAtomically was given it): finishes it, every file new, or, when
 // that cannot be done or the save had failed, puts every file back as it was. One line says
-// which. A journal this program did not write is removed with one line and changes no file.
+// which. The journal records the identity (inode and time of writing) of each temporary file and
+// old file its save made, and the repair renames, removes or puts back only a file that has it.
+// A journal this program did not write, one from an older version (which recorded no
+// identities), one naming a file outside its group (SetSaveGroupRule) and one naming a file its
+// save did not leave there are each removed with one line, and change no file.
 // True when there was a journal.
 bool RepairInterruptedSave(const std::string& lastPath);
 // RepairInterruptedSave for every journal in the folder: for the start of the program.
@@ -165,4 +179,11 @@ void StopSavesAfterSteps(int steps);
 // in a sibling folder, without control characters, '\\' or ':'. Nothing a journal names can
 // lie outside the folder above the journal's.
 bool IsJournalName(const std::string& name);
+// Which files a group save may hold: true when `member` may be a file of the group whose last
+// file is `last`. Both are absolute and normal, e.g. "/run/files/puzzles/Lab_Puzzle_0.xml" for
+// the group that ends in "/run/files/rooms/Lab.xml". The program installs the rule of its own
+// groups before it repairs any; a journal naming a file the rule refuses changes no file. Without
+// a rule (an empty function), a journal may name any file IsJournalName allows.
+using SaveGroupRule = std::function<bool(const std::string& last, const std::string& member)>;
+void SetSaveGroupRule(SaveGroupRule rule);
 } // namespace plat

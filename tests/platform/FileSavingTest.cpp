@@ -138,4 +138,10 @@ TEST_F(FileSavingTest, AnAppendAddsToARegularFileAndNeverWaitsOnAFifo)
     EXPECT_EQ(error, "pipe.txt: it is a FIFO, not a regular file");
     EXPECT_FALSE(plat::AppendRunFile("../log.txt", "three\n", plat::SaveKind::Log, error));
     EXPECT_EQ(error, "../log.txt: the name leaves the run folder");
+    // A second name of a save: what is added would land in the save too.
+    std::ofstream("files/profiles/Pat.xml") << "profile";
+    fs::create_hard_link("files/profiles/Pat.xml", "exception.txt");
+    EXPECT_FALSE(plat::AppendRunFile("exception.txt", "three\n", plat::SaveKind::Log, error));
+    EXPECT_EQ(error, "exception.txt: it has another name (a hard link), not a file of its own");
+    EXPECT_EQ(Read("files/profiles/Pat.xml"), "profile");
 }

@@ -483,6 +483,39 @@ std::string GroupState()
     return "mixed";
 }
 
+// The files as a killed save left them, kept under second names so they can be put back as the
+// very same files (a repair goes by their identity, which a copy would not have).
+class KilledFiles
+{
+public:
+    KilledFiles()
+    {
+        fs::remove_all(kKept);
+        for (const char* folder : {kPuzzles, kRooms})
+        {
+            fs::create_directories(kKept + folder);
+            for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+                fs::create_hard_link(entry.path(), kKept + entry.path().generic_string());
+        }
+    }
+    ~KilledFiles() { fs::remove_all(kKept); }
+
+    void PutBack() const
+    {
+        for (const char* folder : {kPuzzles, kRooms})
+        {
+            fs::remove_all(folder);
+            fs::create_directories(folder);
+            for (const fs::directory_entry& entry : fs::directory_iterator(kKept + folder))
+                fs::create_hard_link(entry.path(),
+                                     std::string(folder) + "/" + entry.path().filename().string());
+        }
+    }
+
+private:
+    const std::string kKept = "Kept/";
+};
+
 void ResetGroup()
 {
     fs::remove_all(kPuzzles);
@@ -515,22 +548,13 @@ TEST_F(FilesTest, AGroupSaveKilledAtAnyStepIsRepairedAllOldOrAllNew)
             break;
         }
         ASSERT_LT(kill, 100) << "the save never completes";
-        const std::map<std::string, std::string> puzzles = FolderContents(kPuzzles);
-        const std::map<std::string, std::string> rooms = FolderContents(kRooms);
+        const KilledFiles killed;
         sawMixed = sawMixed || GroupState() == "mixed";
         for (int repairKill = 0;; ++repairKill)
         {
             SCOPED_TRACE("save killed after " + std::to_string(kill) + " steps, its repair after " +
                          std::to_string(repairKill));
-            // The files as the killed save left them.
-            fs::remove_all(kPuzzles);
-            fs::remove_all(kRooms);
-            fs::create_directories(kPuzzles);
-            fs::create_directories(kRooms);
-            for (const auto& [name, text] : puzzles)
-                std::ofstream(std::string(kPuzzles) + "/" + name) << text;
-            for (const auto& [name, text] : rooms)
-                std::ofstream(std::string(kRooms) + "/" + name) << text;
+            killed.PutBack();
             plat::StopSavesAfterSteps(repairKill);
             plat::RepairInterruptedSaves(kRooms);
             plat::StopSavesAfterSteps(-1);
@@ -577,35 +601,70 @@ TEST_F(FilesTest, AFailingGroupSaveKilledWhileItIsPutBackEndsAllOld)
     }
 }
 
-// A record of an interrupted save that this program did not write, or that names a file outside
-// the folders beside it, changes no file: it is removed with one line.
+namespace
+{
+// One file of a record as the save writes it: whether it existed, the identities (inode, time of
+// writing) of the file the save made and of the old file, and its name.
+std::string RecordLine(int existed, std::uint64_t made, std::uint64_t was, const std::string& name)
+{
+    return std::to_string(existed) + " " + std::to_string(made) + " 1700000000000000000 " +
+           std::to_string(was) + " " + std::to_string(was == 0 ? 0 : 1700000000000000000) + " " +
+           std::to_string(name.size()) + " " + name + "\n";
+}
+} // namespace
+
+// A record of an interrupted save that this program did not write, that an older version wrote
+// (it recorded no identities), or that names a file its save did not leave there, changes no
+// file: it is removed with one line.
 TEST_F(FilesTest, AForeignOrDamagedSaveRecordChangesNoFile)
 {
     const std::string journal = std::string(kRooms) + "/Lab.xml.journal";
-    const std::string header = "QUORB group save 1\nforward\n";
-    const std::string cases[] = {
-        "",
-        "not a record",
-        header,
-        header + "1 12 Lab.xml\n",                                       // a group of one
-        header + "1 22 ../../../../etc/passwd\n1 7 Lab.xml\n",           // outside the tree
-        header + "1 12 /etc/passwd\n1 7 Lab.xml\n",                      // absolute
-        header + "1 99 ../Puzzles/Lab_Puzzle_0.xml\n1 7 Lab.xml\n",      // a length past the end
-        header + "1 26 ../Puzzles/Lab_Puzzle_0.xml\n1 7 Lab.xml\nextra", // trailing bytes
-        "QUORB group save 1\nsideways\n1 7 Lab.xml\n1 7 Lab.xml\n",
-    };
-    for (const std::string& text : cases)
+    const std::string header = "QUORB group save 2\nforward\n";
+    const std::string older = "QUORB group save 1\nback\n";
+    const std::string puzzle = "../Puzzles/Lab_Puzzle_0.xml";
+    const struct
     {
-        SCOPED_TRACE(text);
+        std::string text;
+        const char* why;
+    } cases[] = {
+        {"", "is damaged"},
+        {"not a record", "is damaged"},
+        {header, "is damaged"},
+        {header + RecordLine(1, 7, 8, "Lab.xml"), "is damaged"}, // a group of one
+        {header + RecordLine(1, 7, 8, "../../../../etc/passwd") + RecordLine(1, 7, 8, "Lab.xml"),
+         "is damaged"}, // outside the tree
+        {header + RecordLine(1, 7, 8, "/etc/passwd") + RecordLine(1, 7, 8, "Lab.xml"),
+         "is damaged"}, // absolute
+        {header + "1 7 1 8 1 99 " + puzzle + "\n" + RecordLine(1, 7, 8, "Lab.xml"),
+         "is damaged"}, // past the end
+        {header + RecordLine(1, 7, 8, puzzle) + RecordLine(1, 7, 8, "Lab.xml") + "extra", "is damaged"},
+        {header + RecordLine(1, 0, 8, puzzle) + RecordLine(1, 7, 8, "Lab.xml"), "is damaged"}, // no file made
+        {header + "1 99999999999999999999 1 8 1 26 " + puzzle + "\n" + RecordLine(1, 7, 8, "Lab.xml"),
+         "is damaged"}, // a number past 64 bits
+        {header + RecordLine(1, 7, 8, "Lab.xml") + RecordLine(1, 7, 8, puzzle), "is damaged"}, // not last
+        {"QUORB group save 2\nsideways\n" + RecordLine(1, 7, 8, puzzle) + RecordLine(1, 7, 8, "Lab.xml"),
+         "is damaged"},
+        {header + "1 26 " + puzzle + "\n1 7 Lab.xml\n", "is damaged"}, // an older record's lines
+        {older + "1 26 " + puzzle + "\n0 7 Lab.xml\n", "comes from an older version of the game"},
+        {header + RecordLine(1, 7, 8, puzzle) + RecordLine(1, 7, 8, "Lab.xml"),
+         "names ../Puzzles/Lab_Puzzle_0.xml, which is not as that save left it"},
+        {header + RecordLine(0, 7, 0, "../Puzzles/Lab_Puzzle_9.xml") + RecordLine(1, 7, 0, "Lab.xml"),
+         "names no file that save made"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
         ResetGroup();
         std::ofstream(std::string(kPuzzles) + "/Lab_Puzzle_0.xml.tmp") << "stray";
+        std::ofstream(std::string(kPuzzles) + "/Lab_Puzzle_0.xml.old") << "stray";
         std::ofstream("Lab.xml.tmp") << "stray";
-        std::ofstream(journal) << text;
+        std::ofstream(journal) << c.text;
         const std::map<std::string, std::string> puzzles = FolderContents(kPuzzles);
         testsupport::LogCapture log;
         EXPECT_TRUE(plat::RepairInterruptedSave(std::string(kRooms) + "/Lab.xml"));
         EXPECT_EQ(log.Lines().size(), 1u) << log.Text();
-        EXPECT_NE(log.Text().find("is damaged"), std::string::npos) << log.Text();
+        EXPECT_NE(log.Text().find(std::string("save ") + c.why), std::string::npos) << log.Text();
+        EXPECT_NE(log.Text().find("it is removed and no file is changed"), std::string::npos) << log.Text();
         EXPECT_EQ(FolderContents(kPuzzles), puzzles);
         EXPECT_EQ(ReadAll(std::string(kRooms) + "/Lab.xml"), "old room");
         EXPECT_FALSE(fs::exists(journal));
@@ -615,4 +674,37 @@ TEST_F(FilesTest, AForeignOrDamagedSaveRecordChangesNoFile)
     for (const char* name : {"", "../../P.xml", "/P.xml", "a/b/P.xml", "../a/b/c.xml", "../P.xml",
                              "Puzzles/P.xml", "..", "../..", "a\\b", "c:d", "./P.xml", "a//b", "x\n"})
         EXPECT_FALSE(plat::IsJournalName(name)) << name;
+}
+
+// A stray record beside the rooms that names a profile in the folder beside them, as an older
+// version's record, as a current one, or with a planted temporary file to rename over the
+// profile: the profile stays as it is and the one line says that no file is changed.
+TEST_F(FilesTest, AStrayRecordLeavesTheFilesItNamesAlone)
+{
+    fs::create_directories("files/rooms");
+    fs::create_directories("files/profiles");
+    const std::string profile = "files/profiles/MyProfile.xml";
+    const std::string name = "../profiles/MyProfile.xml";
+    const std::string cases[] = {
+        "QUORB group save 1\nback\n0 25 " + name + "\n0 8 Evil.xml\n",
+        "QUORB group save 1\nforward\n1 25 " + name + "\n0 8 Evil.xml\n",
+        "QUORB group save 2\nback\n" + RecordLine(0, 12345, 0, name) + RecordLine(0, 12346, 0, "Evil.xml"),
+        "QUORB group save 2\nforward\n" + RecordLine(1, 12345, 12347, name) +
+            RecordLine(0, 12346, 0, "Evil.xml"),
+    };
+    for (const std::string& text : cases)
+    {
+        SCOPED_TRACE(text);
+        std::ofstream(profile) << "profile";
+        std::ofstream(profile + ".tmp") << "planted";
+        std::ofstream("files/rooms/Evil.xml.journal") << text;
+        testsupport::LogCapture log;
+        plat::RepairInterruptedSaves("files/rooms");
+        EXPECT_EQ(ReadAll(profile), "profile");
+        EXPECT_EQ(log.Lines().size(), 1u) << log.Text();
+        EXPECT_NE(log.Text().find("Evil.xml.journal: the record of an interrupted save "), std::string::npos)
+            << log.Text();
+        EXPECT_NE(log.Text().find("; it is removed and no file is changed"), std::string::npos) << log.Text();
+        EXPECT_FALSE(fs::exists("files/rooms/Evil.xml.journal"));
+    }
 }

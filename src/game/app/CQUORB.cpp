@@ -33,6 +33,7 @@
 #include "game/camera/CCamera.h"
 #include "game/camera/CQUORBPicker.h"
 #include "game/files/Profile.h"
+#include "game/files/SaveGroups.h"
 #include "game/manipulator/WidgetManipulator.h"
 #include "game/room/Buoyancy.h"
 #include "game/room/CPuzzle.h"
@@ -286,7 +287,14 @@ void CQUORB::Init()
             DORVO_LOG("CQUORB::Init: %s: the folder could not be made; nothing can be saved there",
                       folder.c_str());
     // Saves killed midway (a room with its puzzles, a profile with the settings) are finished or
-    // put back before anything of them is read.
+    // put back before anything of them is read; the record of one may name only its own group's
+    // files, in the folders the scripts name when it is read.
+    plat::SetSaveGroupRule(
+        [](const std::string& last, const std::string& member)
+        {
+            return IsSaveGroupMember({GetRoomPath(), GetPuzzlePath(), GetXmlPath(), GetProfilePath()}, last,
+                                     member);
+        });
     for (const std::string& folder : {GetXmlPath(), GetRoomPath()})
         plat::RepairInterruptedSaves(folder);
     LoadSettingsFile(m_settings, GetXmlPath() + QUORBSettings::kFileName);

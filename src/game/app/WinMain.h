@@ -11,7 +11,9 @@ namespace QUORB
 extern const char kXmlDataPath[];
 
 // The arguments are accepted and ignored: the program reads no command line. Returns the
-// process exit code (non-zero when start-up or shutdown failed).
+// process exit code (non-zero when start-up or shutdown failed). A second copy started on a run
+// folder another copy holds (plat::RunFolderLock) shows "QUORB is already running from the
+// folder ..." and returns 1 without writing anything.
 int WinMain(plat::HINSTANCE instance = nullptr, plat::HINSTANCE previous = nullptr,
             const char* commandLine = nullptr, int showCommand = 0);
 } // namespace QUORB

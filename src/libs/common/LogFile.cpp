@@ -113,22 +113,18 @@ std::string XmlText(const std::string& text)
 
 CLogFile::CLogFile() : m_fileName(g_logFileName)
 {
-    const std::string path = plat::ResolvePath(m_fileName);
+    const std::string opening = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                "<?xml-stylesheet type=\"text/xsl\" href=\"LogXSLT.xsl\"?>\n"
+                                "<RunTimeLog>\n";
+    std::string error;
+    m_file.reset(plat::StartRunFile(m_fileName, opening + kClosing, plat::SaveKind::Log, error));
+    if (!m_file)
     {
-        // Opening for writing empties an old log or creates the file, so the read-write open
-        // below finds it.
-        std::ofstream create(path, std::ios::out | std::ios::trunc);
-    }
-    m_stream.open(path, std::ios::in | std::ios::out | std::ios::binary);
-    if (!m_stream.good())
+        DORVO_LOG("CLogFile: %s; the game keeps no log this run and leaves the file as it is", error.c_str());
         return;
+    }
     plat::OutputDebugStringA(("CLogFile: " + m_fileName + ": Runtime Log Begin\n").c_str());
-    m_stream << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-             << "<?xml-stylesheet type=\"text/xsl\" href=\"LogXSLT.xsl\"?>\n"
-             << "<RunTimeLog>\n";
-    m_rootEnd = m_stream.tellp();
-    m_stream << kClosing;
-    m_stream.flush();
+    m_rootEnd = static_cast<long>(opening.size());
 }
 
 CLogFile::~CLogFile()
@@ -155,7 +151,7 @@ void CLogFile::TakeLogLines()
 void CLogFile::Write(const std::string& line)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_full || !m_stream.good() || m_rootEnd <= 0)
+    if (m_full || !IsGood())
         return;
     const std::string element = "<Line>" + XmlText(line) + "</Line>\n";
     const std::size_t end = static_cast<std::size_t>(m_rootEnd) + element.size() + sizeof kClosing - 1;
@@ -172,12 +168,15 @@ void CLogFile::Write(const std::string& line)
 bool CLogFile::Append(const std::string& element)
 {
     // The element and the closing tag go out together, over the old closing tag.
-    m_stream.seekp(m_rootEnd);
-    m_stream << element << kClosing;
-    m_stream.flush();
-    if (!m_stream.good())
+    const std::string bytes = element + kClosing;
+    std::FILE* file = m_file.get();
+    if (std::fseek(file, m_rootEnd, SEEK_SET) != 0 ||
+        std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() || std::fflush(file) != 0)
+    {
+        m_failed = true;
         return false;
-    m_rootEnd += static_cast<std::streamoff>(element.size());
+    }
+    m_rootEnd += static_cast<long>(element.size());
     return true;
 }
 } // namespace common

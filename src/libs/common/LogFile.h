@@ -3,10 +3,16 @@
 // element per line of the log. The console owns the one log; the program hands it the log's lines
 // (TakeLogLines). The document is closed after every line, so it is well-formed XML whenever it is
 // read, and it stops growing at kMaxBytes with a last line that says so.
+//
+// The file is made as every file the program writes (plat::StartRunFile): the name must stay in
+// the run folder and lead to a regular file or nothing, never through a link, and the new log
+// replaces the previous one only once its opening lines are on disk. When no log can be kept, one
+// line says why and the game runs on without one.
 #pragma once
 
 #include <cstddef>
-#include <fstream>
+#include <cstdio>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -28,8 +34,9 @@ public:
     CLogFile& operator=(const CLogFile&) = delete;
 
     const std::string& GetFileName() const { return m_fileName; }
-    // False when the file could not be created; the console works regardless.
-    bool IsGood() const { return m_stream.good(); }
+    // False when the file could not be made or a line could not be written; the console works
+    // regardless.
+    bool IsGood() const { return m_file != nullptr && !m_failed; }
 
     // Adds the line as the root's last "Line" element. Markup characters are escaped and bytes
     // that are no UTF-8 character (or none XML allows) show as '?', so what a line quotes from
@@ -43,10 +50,16 @@ private:
     // Writes the element and the closing tag after the last element; false when the stream fails.
     bool Append(const std::string& element);
 
+    struct CloseFile
+    {
+        void operator()(std::FILE* file) const { std::fclose(file); }
+    };
+
     std::string m_fileName;
-    std::fstream m_stream;
-    std::mutex m_mutex;           // the sound device's thread writes lines too
-    std::streamoff m_rootEnd = 0; // where "</RunTimeLog>" begins
-    bool m_full = false;          // the last line, saying the log is full, is written
+    std::unique_ptr<std::FILE, CloseFile> m_file;
+    bool m_failed = false; // a write failed: nothing more is written
+    std::mutex m_mutex;    // the sound device's thread writes lines too
+    long m_rootEnd = 0;    // where "</RunTimeLog>" begins
+    bool m_full = false;   // the last line, saying the log is full, is written
 };
 } // namespace common

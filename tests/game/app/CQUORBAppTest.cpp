@@ -19,6 +19,7 @@
 #include "platform/frame_driver.h"
 #include "platform/headless.h"
 #include "platform/input_feed.h"
+#include "platform/run_folder_lock.h"
 #include "platform/sound_events.h"
 #include "platform/win32.h"
 
@@ -28,6 +29,7 @@
 
 #include <stb_image.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -211,4 +213,25 @@ TEST_F(CQUORBAppTest, AFailedDeviceEndsTheProgramWithTheMessageAndANonZeroCode)
         << err;
     EXPECT_EQ(g_pApp, nullptr);
     EXPECT_EQ(plat::soundtest::LiveEventSystems(), 0) << "sound never started";
+}
+
+// A second copy started on a run folder that a first copy holds says so (in its window, and in
+// the line on standard error) and ends with a non-zero code, having written nothing there: not
+// even the log.
+TEST_F(CQUORBAppTest, ASecondCopyOnTheRunFolderSaysSoAndEndsWithoutWritingAnything)
+{
+    testsupport::TempWorkDir dir;
+    plat::RunFolderLock::WaitForOthers(false);
+    const plat::RunFolderLock firstCopy;
+    ASSERT_FALSE(firstCopy.TakenByAnother());
+    testsupport::LogCapture logged;
+    const int code = QUORB::WinMain();
+    plat::RunFolderLock::WaitForOthers(true);
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(logged.Lines(),
+              std::vector<std::string>{"MessageBoxW: Error: QUORB is already running from the folder " +
+                                       dir.Path() + ". Close it before starting the game again."});
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+    EXPECT_EQ(g_pApp, nullptr);
+    EXPECT_FALSE(plat::headless::HasWindow());
 }

@@ -10,8 +10,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <sstream>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -73,13 +77,77 @@ TEST(LogFileTest, ReplacesAnOldLog)
     EXPECT_EQ(kLogText, ReadAll("Log.xml"));
 }
 
-TEST(LogFileTest, UnwritableLogLeavesAFailedStream)
+// Whatever stands at the log's name (a link out of the run folder or to a save, a second name of
+// a profile, a FIFO, a folder) or a full disk at start: the log never writes into another file,
+// never waits, keeps the previous log until a new one is on disk and says once when it keeps
+// none; the game runs on.
+TEST(LogFileTest, APlantedNameOrAFullDiskLosesNoOtherFile)
 {
+    namespace fs = std::filesystem;
     testsupport::TempWorkDir dir;
-    std::filesystem::create_directory("Log.xml"); // a folder in the way
-    common::CLogFile log;
-    EXPECT_FALSE(log.IsGood());
-    log.Write("nowhere to go"); // and nothing breaks
+    const std::string outside = dir.Path() + "-outside.xml";
+    const std::string settings = "files/xmlfiles/QUORBSettings.xml";
+    const std::string profile = "files/profiles/MyProfile.xml";
+    const std::string previous =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<RunTimeLog>\n<Line>the previous "
+        "run</Line>\n</RunTimeLog>\n";
+    const struct
+    {
+        const char* what;
+        std::function<void()> plant;
+        bool kept; // a log is kept this run
+        const char* why;
+    } cases[] = {
+        {"a link out of the run folder", [&] { fs::create_symlink(outside, "Log.xml"); }, false,
+         "it is a symbolic link, not a regular file"},
+        {"a link to the settings", [&] { fs::create_symlink(settings, "Log.xml"); }, false,
+         "it is a symbolic link, not a regular file"},
+        {"a second name of a profile", [&] { fs::create_hard_link(profile, "Log.xml"); }, true, ""},
+        {"a FIFO", [] { ::mkfifo("Log.xml", 0600); }, false, "it is a FIFO, not a regular file"},
+        {"a folder", [] { fs::create_directory("Log.xml"); }, false, "it is a folder, not a regular file"},
+        {"a full disk", [&] { std::ofstream("Log.xml") << previous; }, false,
+         "the file could not be written"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        fs::remove_all("Log.xml");
+        fs::create_directories("files/xmlfiles");
+        fs::create_directories("files/profiles");
+        std::ofstream(outside) << "outside";
+        std::ofstream(settings) << "settings";
+        std::ofstream(profile) << "profile";
+        c.plant();
+        const fs::file_type planted = fs::symlink_status("Log.xml").type();
+        testsupport::LogCapture said;
+        {
+            std::unique_ptr<testsupport::FileSizeLimit> fullDisk;
+            if (std::string(c.what) == "a full disk")
+                fullDisk = std::make_unique<testsupport::FileSizeLimit>(64);
+            common::CLogFile log;
+            EXPECT_EQ(log.IsGood(), c.kept);
+            log.Write("a line of this run");
+        }
+        EXPECT_EQ(ReadAll(outside), "outside");
+        EXPECT_EQ(ReadAll(settings), "settings");
+        EXPECT_EQ(ReadAll(profile), "profile");
+        EXPECT_FALSE(fs::exists("Log.xml.tmp"));
+        if (c.kept)
+        {
+            EXPECT_EQ(said.Lines(), std::vector<std::string>{"CLogFile: Log.xml: Runtime Log Begin"});
+            EXPECT_EQ(LoggedLines(), std::vector<std::string>{"a line of this run"});
+            continue;
+        }
+        EXPECT_EQ(said.Lines(), std::vector<std::string>{"CLogFile: Log.xml: " + std::string(c.why) +
+                                                         "; the game keeps no log this run and leaves the "
+                                                         "file as it is"});
+        EXPECT_EQ(fs::symlink_status("Log.xml").type(), planted);
+        if (std::string(c.what) == "a full disk")
+        {
+            EXPECT_EQ(ReadAll("Log.xml"), previous);
+        }
+    }
+    fs::remove(outside);
 }
 
 // The stylesheet the log names is shipped with the game, and it reads the log's elements.
