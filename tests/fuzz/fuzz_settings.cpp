@@ -1,8 +1,9 @@
 // Any file through the settings reader, and any text through the file-name checks.
-// A settings file either loads into a record whose room names are all usable file names, whose
-// room map holds exactly the rooms made by us, locked, and which saves and reads back to the same
-// record; or it leaves the defaults. A name the check passes, put below a folder, stays in that
-// folder; a reserved name stays reserved in any letter case.
+// Whatever the file, it loads into a record whose room names are all usable file names, whose
+// room map holds exactly the rooms made by us, locked, and which saves and reads back whole to the
+// same record; a file the reader could not read whole is marked partly read. A name the check
+// passes, put below a folder, stays in that folder; a reserved name stays reserved in any letter
+// case.
 // Bounded run: 5000 inputs
 #include "FuzzSupport.h"
 
@@ -58,14 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::ofstream("S.xml", std::ios::binary) << text;
     QUORB::QUORBSettings settings;
-    if (!QUORB::LoadSettingsFile(settings, "S.xml"))
-    {
-        FUZZ_CHECK(settings.GraphicsQuality == "Medium" && settings.m_gameSkins.empty() &&
-                       settings.m_roomMap.empty() && settings.m_roomsMadeByUs.empty() &&
-                       settings.m_roomsMadeByPlayer.empty() && settings.LastUsedProfile.empty(),
-                   "a refused settings file did not leave the defaults");
-        return 0;
-    }
+    const bool whole = QUORB::LoadSettingsFile(settings, "S.xml");
+    FUZZ_CHECK(whole != settings.partlyRead, "a file there but read only in part is not marked so");
     std::size_t locked = 0;
     for (const std::string& room : settings.m_roomsMadeByUs)
     {
@@ -76,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (const auto& entry : settings.m_roomMap)
         locked += entry.second.locked ? 1 : 0;
-    FUZZ_CHECK(locked == settings.m_roomMap.size(), "the room map holds an unlocked room after reading");
+    FUZZ_CHECK(locked == settings.m_roomMap.size() && locked <= settings.m_roomsMadeByUs.size(),
+               "the room map holds a room that is not ours, or unlocked, after reading");
     for (const std::string& room : settings.m_roomsMadeByPlayer)
         FUZZ_CHECK(QUORB::IsSafeFileName(room), "a player room is no usable file name");
     for (const auto& skin : settings.m_gameSkins)
@@ -84,7 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     FUZZ_CHECK(QUORB::SaveSettingsFile(settings, "A.xml"), "read settings could not be saved");
     QUORB::QUORBSettings again;
-    FUZZ_CHECK(QUORB::LoadSettingsFile(again, "A.xml"), "saved settings do not read back");
+    FUZZ_CHECK(QUORB::LoadSettingsFile(again, "A.xml") && !again.partlyRead,
+               "saved settings do not read back whole");
     FUZZ_CHECK(again.GraphicsQuality == settings.GraphicsQuality &&
                    again.m_roomsMadeByUs == settings.m_roomsMadeByUs &&
                    again.m_roomsMadeByPlayer == settings.m_roomsMadeByPlayer &&

@@ -297,11 +297,10 @@ void CQUORB::Init()
         });
     for (const std::string& folder : {GetXmlPath(), GetRoomPath()})
         plat::RepairInterruptedSaves(folder);
-    LoadSettingsFile(m_settings, GetXmlPath() + QUORBSettings::kFileName);
+    LoadSettings();
     SetGraphicsQuality(m_settings);
     const std::vector<std::string> profiles = plat::ListFiles(GetProfilePath() + "*.xml");
     m_profileFiles.insert(m_profileFiles.end(), profiles.begin(), profiles.end());
-    ScanRoomFiles(GetRoomPath() + "*.xml");
 
     // 9-11: the engine's and the game's commands and component types.
     GobManager::Instance().RegisterConsoleCommands();

@@ -142,6 +142,10 @@ public:
     // none (post-processing off again), "Medium" 42 and 46, "High" 42, 45, 46, 19, 47, 0, 48,
     // 49, 1, 39; any other name none.
     void SetGraphicsQuality(const QUORBSettings& settings);
+    // The settings file at XML_PATH read over the shipped settings (kXmlDataPath), so what it
+    // lacks or cannot give comes from those, then the room lists brought in line with the room
+    // folder (ScanRoomFiles).
+    void LoadSettings();
     // Brings the room lists in line with the files matching the pattern (ROOM_PATH + "*.xml"):
     // a file in neither the room map nor the player's rooms joins the player's rooms; a listed
     // room whose file is gone leaves its list (the room map keeps it).
@@ -161,14 +165,16 @@ public:
     bool CheckWritableFileName(FileKind kind, const std::string& name) const;
 
     // The settings file at XML_PATH, with the current profile's name as the last used profile
-    // (the one read at start-up while no profile is loaded). False, with "ERROR: Could not
-    // save " + path on the console, when it was not written; the old file then stays.
+    // (the one read at start-up while no profile is loaded). A file read only in part is kept
+    // as it is while the settings are as they were read (one line). False, with "ERROR: Could
+    // not save " + path on the console, when it was not written; the old file then stays.
     bool SaveSettings();
     // The current profile and the settings as SaveProfile and SaveSettings write them, both or
     // neither (plat::WriteFilesAtomically). The template profile and no profile at all leave only
     // the settings to write, and so does a profile read only in part (its file is kept, with
-    // one line). False, with "ERROR: Could not save " + the paths on the console, when the files
-    // were not written; the old ones then stay as they were.
+    // one line); settings read only in part and unchanged are kept likewise. False, with
+    // "ERROR: Could not save " + the paths on the console, when the files were not written; the
+    // old ones then stay as they were.
     bool SaveProfileAndSettings();
     // A made-by-us room: filed unlocked in the room map and appended to its list when absent.
     void AddTeamRoom(const std::string& name);
@@ -294,6 +300,10 @@ private:
     // The settings' last used profile taken from the current one before a save (never the
     // template).
     void NoteLastUsedProfile();
+    // Whether a save leaves the settings file as it is: it was read only in part and the record
+    // still prints as it did when loaded (`bytes`, the record as the save would write it), so
+    // the player changed nothing worth losing what could not be read. Says so in one line.
+    bool KeepsPartlyReadSettings(const std::string& bytes) const;
     // The screen point the cursor aims at; false without a cursor.
     bool GetCursorScreenPoint(math::Vector3& out) const;
 
@@ -310,6 +320,7 @@ private:
     int m_focusedFace = -1;
     std::uint32_t m_roomGobID = 0;
     QUORBSettings m_settings;
+    std::string m_settingsAsRead; // the record as loaded, as the settings file's bytes
     bool m_showFPS = false;
     float m_lastFPS = 30.0f;
     std::unique_ptr<Profile> m_pProfile; // the current player profile, made by the first "loadprofile"

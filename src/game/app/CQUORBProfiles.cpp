@@ -6,6 +6,7 @@
 #include "engine/gfx/core/CDorvoGfx.h"
 #include "engine/gfx/postprocess/CPostProcessor.h"
 #include "game/app/MenuSend.h"
+#include "game/app/WinMain.h"
 #include "game/files/GameDataFiles.h"
 #include "game/files/IsSafeFileName.h"
 #include "game/files/Profile.h"
@@ -105,6 +106,18 @@ void CQUORB::SetGraphicsQuality(const QUORBSettings& settings)
     }
 }
 
+void CQUORB::LoadSettings()
+{
+    LoadSettingsFile(m_settings, GetXmlPath() + QUORBSettings::kFileName,
+                     std::string(kXmlDataPath) + QUORBSettings::kFileName);
+    ScanRoomFiles(GetRoomPath() + "*.xml");
+    // As a save would print it, the last profile passed through the save's rule.
+    const std::string lastUsed = m_settings.LastUsedProfile;
+    NoteLastUsedProfile();
+    SettingsFileBytes(m_settings, m_settingsAsRead);
+    m_settings.LastUsedProfile = lastUsed;
+}
+
 void CQUORB::ScanRoomFiles(const std::string& pattern)
 {
     std::vector<std::string> found;
@@ -139,12 +152,30 @@ void CQUORB::NoteLastUsedProfile()
         m_settings.LastUsedProfile.clear();
 }
 
+bool CQUORB::KeepsPartlyReadSettings(const std::string& bytes) const
+{
+    if (!m_settings.partlyRead || bytes != m_settingsAsRead)
+        return false;
+    const std::string line = GetXmlPath() + QUORBSettings::kFileName +
+                             " could not be read whole when it was loaded and the settings have not changed "
+                             "since; it is kept as it is, not saved over";
+    common::ConsoleInterface::ShowLine(line);
+    DORVO_LOG("CQUORB::SaveSettings: %s", line.c_str());
+    return true;
+}
+
 bool CQUORB::SaveSettings()
 {
     NoteLastUsedProfile();
     const std::string path = GetXmlPath() + QUORBSettings::kFileName;
-    if (SaveSettingsFile(m_settings, path))
+    std::string bytes;
+    if (SettingsFileBytes(m_settings, bytes) && KeepsPartlyReadSettings(bytes))
         return true;
+    if (SaveSettingsFile(m_settings, path))
+    {
+        m_settings.partlyRead = false; // the file now holds the whole record
+        return true;
+    }
     common::ConsoleInterface::ShowLine("ERROR: Could not save " + path);
     return false;
 }
@@ -169,11 +200,16 @@ bool CQUORB::SaveProfileAndSettings()
     }
     NoteLastUsedProfile();
     const std::string settingsPath = GetXmlPath() + QUORBSettings::kFileName;
-    files.push_back(plat::FileToWrite{settingsPath, std::string()});
-    printed = SettingsFileBytes(m_settings, files.back().bytes) && printed;
-    std::string failed = settingsPath;
-    if (printed && plat::SaveRunFiles(files, plat::SaveKind::Data, &failed))
+    std::string settingsBytes;
+    printed = SettingsFileBytes(m_settings, settingsBytes) && printed;
+    const bool keptSettings = printed && KeepsPartlyReadSettings(settingsBytes);
+    if (!keptSettings)
+        files.push_back(plat::FileToWrite{settingsPath, std::move(settingsBytes)});
+    std::string failed = files.empty() ? settingsPath : files.back().path;
+    if (printed && (files.empty() || plat::SaveRunFiles(files, plat::SaveKind::Data, &failed)))
     {
+        if (!keptSettings)
+            m_settings.partlyRead = false; // the file now holds the whole record
         if (kept)
             ShowKeptProfile();
         return true;

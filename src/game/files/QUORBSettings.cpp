@@ -14,6 +14,8 @@
 
 #include <tinyxml.h>
 
+#include <cstdint>
+
 namespace QUORB
 {
 const char* const QUORBSettings::kFileName = "QUORBSettings.xml";
@@ -30,92 +32,117 @@ std::string Quoted(const std::string& name)
     return "\"" + (name.size() <= kShown ? name : name.substr(0, kShown) + "...") + "\"";
 }
 
-// What made a settings record unusable, and where; reported once by Read.
-struct Fault
+// A reading of one settings record: what the fields the file lacks keep (in the game the
+// shipped settings', else the defaults'), and whether the file gave less than it held.
+struct Reading
 {
-    const TiXmlNode* node = nullptr;
-    std::string what;
+    const char* fallback = "the defaults";
+    bool partly = false;
+
+    // One line about something of the file that is lost (left out, or kept from the fallback).
+    void Lost(const TiXmlNode* node, const std::string& what)
+    {
+        ReportGameFileFault(kReader, node, what);
+        partly = true;
+    }
 };
 
-// A count element and the names after it. Returns the element after the last name, or null
-// (the fault filled in) when the count is missing, above the largest list or above the names
-// that follow. Names that are no safe file name are left out with one line each.
-const TiXmlNode* ReadRoomNames(const TiXmlNode* countNode, const char* what, std::vector<std::string>& names,
-                               Fault& fault)
+// One of the two room lists: its count and the room names after it. The names present are read
+// whatever the count says.
+struct RoomList
 {
+    explicit RoomList(const char* name) : countName(name) {}
+
+    const char* countName;
+    const TiXmlNode* countNode = nullptr;
+    bool counted = false;
     unsigned int count = 0;
-    fault.node = countNode;
-    const common::XmlQuietNumbers quiet; // the fault is the one line
-    if (countNode == nullptr || !XmlReadUint(countNode, &count))
+    std::uint32_t present = 0; // "RoomFileName" entries, usable or not
+    std::vector<std::string> names;
+};
+
+// A room name entry of the current list: kept when it is a usable file name.
+void ReadRoomName(const TiXmlNode* node, RoomList& list, Reading& reading)
+{
+    const auto limit = static_cast<std::uint32_t>(kMaxStringListSize);
+    if (list.present++ == limit)
+        reading.Lost(node, std::string("the list after ") + list.countName + " holds more than " +
+                               std::to_string(limit) + " room names; the rest are left out");
+    if (list.present > limit)
+        return;
+    std::string name;
+    XmlReadString(node, &name);
+    if (!IsSafeFileName(name))
     {
-        fault.what = std::string("no readable ") + what;
-        return nullptr;
+        reading.Lost(node, "the room name " + Quoted(name) + " is no usable file name; it is left out");
+        return;
     }
-    if (count > static_cast<unsigned int>(kMaxStringListSize))
-    {
-        fault.what = std::string(what) + " " + std::to_string(count) + " is above the largest count (" +
-                     std::to_string(kMaxStringListSize) + ")";
-        return nullptr;
-    }
-    const TiXmlNode* child = XmlNextSiblingElement(countNode);
-    for (unsigned int i = 0; i < count; ++i, child = XmlNextSiblingElement(child))
-    {
-        std::string name;
-        if (child == nullptr || !XmlReadString(child, &name))
-        {
-            fault.what = std::string(what) + " " + std::to_string(count) + " but only " + std::to_string(i) +
-                         " room names follow";
-            return nullptr;
-        }
-        if (!IsSafeFileName(name))
-        {
-            ReportGameFileFault(kReader, child,
-                                "the room name " + Quoted(name) + " is no usable file name; it is left out");
-            continue;
-        }
-        names.push_back(name);
-    }
-    return child;
+    list.names.push_back(name);
 }
 
-// The "GameSkins" list into the skin map; false (the fault filled in) when the node is no
-// readable list.
-bool ReadSkins(const TiXmlNode* list, QUORBSettings& settings, Fault& fault)
+// Takes the list's names into `names`, with one line when its count does not say how many
+// there are; a list with neither count nor names is missing and `names` keeps the fallback's.
+void TakeRoomList(const TiXmlNode* record, const RoomList& list, std::vector<std::string>& names,
+                  Reading& reading)
+{
+    if (list.countNode == nullptr && list.present == 0)
+    {
+        reading.Lost(record, std::string("no ") + list.countName + " and no room names after it; the " +
+                                 std::to_string(names.size()) + " room(s) of " + reading.fallback +
+                                 " are used");
+        return;
+    }
+    names = list.names;
+    const std::string found = std::to_string(list.present) +
+                              (list.present == 1 ? " room name follows" : " room names follow") + "; " +
+                              (list.present == 0   ? "the list is empty"
+                               : list.present == 1 ? "it is read"
+                                                   : "they are read");
+    if (list.countNode == nullptr)
+        ReportGameFileFault(kReader, record, std::string("no ") + list.countName + " but " + found);
+    else if (!list.counted)
+    {
+        std::string text;
+        XmlReadString(list.countNode, &text);
+        ReportGameFileFault(kReader, list.countNode,
+                            std::string(list.countName) + " " + Quoted(text) + " is no count and " + found);
+    }
+    else if (list.count != list.present)
+        ReportGameFileFault(kReader, list.countNode,
+                            std::string(list.countName) + " " + std::to_string(list.count) + " but " + found);
+}
+
+// The "GameSkins" list into the skin map, by the skins present whatever its size says. A skin
+// that does not read is taken from the fallback's skins when they have one of its name; an
+// element that holds neither a size nor a skin is no list, and the fallback's skins stay.
+void ReadSkins(const TiXmlNode* list, QUORBSettings& settings, Reading& reading)
 {
     int size = 0;
-    fault.node = list;
-    if (list == nullptr || !XmlReadListSize(list, &size))
+    const bool sized = XmlReadListSize(list, &size);
+    if (!sized && XmlFirstChildElement(list) == nullptr)
     {
-        fault.what = "no readable GameSkins list";
-        return false;
+        reading.Lost(list, "GameSkins is no list of skins; the " +
+                               std::to_string(settings.m_gameSkins.size()) + " skin(s) of " +
+                               reading.fallback + " are used");
+        return;
     }
+    std::map<std::string, std::unique_ptr<GameSkinColors>> skins;
+    const int limit = kMaxStringListSize;
     int present = 0;
-    for (const TiXmlNode* child = XmlFirstChildElement(list);
-         child != nullptr && present <= kMaxStringListSize; child = XmlNextSiblingElement(child))
-        ++present;
-    int count = size;
-    if (size < 0 || size > kMaxStringListSize)
+    for (const TiXmlNode* child = XmlFirstChildElement(list); child != nullptr;
+         child = XmlNextSiblingElement(child))
     {
-        ReportGameFileFault(kReader, list,
-                            "GameSkins size " + std::to_string(size) + " is outside 0 to " +
-                                std::to_string(kMaxStringListSize) + "; the skins present are read");
-        count = present < kMaxStringListSize ? present : kMaxStringListSize;
-    }
-    else if (present < size)
-    {
-        ReportGameFileFault(kReader, list,
-                            "GameSkins size " + std::to_string(size) + " but only " +
-                                std::to_string(present) + " skins follow; those are read");
-        count = present;
-    }
-    const TiXmlNode* child = XmlFirstChildElement(list);
-    for (int i = 0; i < count && child != nullptr; ++i, child = XmlNextSiblingElement(child))
-    {
+        if (present++ == limit)
+        {
+            reading.Lost(child, "GameSkins holds more than " + std::to_string(limit) +
+                                    " skins; the rest are left out");
+            break;
+        }
         std::string name;
         auto colors = std::make_unique<GameSkinColors>();
         if (!XmlReadNameAttribute(child, &name) || name.empty())
         {
-            ReportGameFileFault(kReader, child, "a game skin has no name; it is skipped");
+            reading.Lost(child, "a game skin has no name; it is skipped");
             continue;
         }
         bool readable = false;
@@ -125,14 +152,27 @@ bool ReadSkins(const TiXmlNode* list, QUORBSettings& settings, Fault& fault)
         }
         if (!readable)
         {
-            ReportGameFileFault(kReader, child,
-                                "the game skin " + Quoted(name) + " has unreadable colours; it is skipped");
+            const auto kept = settings.m_gameSkins.find(name);
+            const bool replaced = kept != settings.m_gameSkins.end() && skins.count(name) == 0;
+            reading.Lost(child, "the game skin " + Quoted(name) + " has unreadable colours; " +
+                                    (replaced ? std::string("the one of ") + reading.fallback + " is used"
+                                              : std::string("it is skipped")));
+            if (replaced)
+                skins.emplace(name, std::move(kept->second));
             continue;
         }
-        if (!settings.m_gameSkins.emplace(name, std::move(colors)).second)
-            ReportGameFileFault(kReader, child, "a second game skin " + Quoted(name) + "; the first is kept");
+        if (!skins.emplace(name, std::move(colors)).second)
+            reading.Lost(child, "a second game skin " + Quoted(name) + "; the first is kept");
     }
-    return true;
+    if (!sized)
+        ReportGameFileFault(kReader, list,
+                            "GameSkins has no readable size; the " + std::to_string(present) +
+                                " skin(s) present are read");
+    else if (size != present && present <= limit)
+        ReportGameFileFault(kReader, list,
+                            "GameSkins size " + std::to_string(size) + " but " + std::to_string(present) +
+                                " skin(s) follow; those are read");
+    settings.m_gameSkins = std::move(skins);
 }
 } // namespace
 
@@ -157,60 +197,105 @@ bool QUORBSettings::Write(TiXmlNode* parent, const QUORBSettings& settings)
     return parent->InsertEndChild(element) != nullptr;
 }
 
-bool QUORBSettings::Read(const TiXmlNode* node, QUORBSettings& settings)
+bool QUORBSettings::Read(const TiXmlNode* node, QUORBSettings& settings, const char* fallback)
 {
-    QUORBSettings read;
-    Fault fault;
-    fault.node = node;
-    const TiXmlNode* quality = XmlFirstChildElement(node);
-    const TiXmlNode* skins = XmlNextSiblingElement(quality);
+    const TiXmlElement* element = node != nullptr ? node->ToElement() : nullptr;
+    if (element == nullptr)
+        return false;
+    Reading reading;
+    reading.fallback = fallback != nullptr ? fallback : "the defaults";
+    // The fields by their names, the room names into the list whose count came before them (the
+    // first before either), so a field missing or damaged costs no other.
+    const TiXmlNode* quality = nullptr;
+    const TiXmlNode* skins = nullptr;
     const TiXmlNode* lastUsed = nullptr;
-    if (quality == nullptr || !XmlReadString(quality, &read.GraphicsQuality))
-        fault.what = "no readable GraphicsQuality";
-    else if (ReadSkins(skins, read, fault))
+    RoomList lists[2] = {RoomList("NumRoomsMadeByUs"), RoomList("NumRoomsMadeByPlayer")};
+    RoomList* current = &lists[0];
+    for (const TiXmlNode* child = XmlFirstChildElement(element); child != nullptr;
+         child = XmlNextSiblingElement(child))
     {
-        const TiXmlNode* next =
-            ReadRoomNames(XmlNextSiblingElement(skins), "NumRoomsMadeByUs", read.m_roomsMadeByUs, fault);
-        if (fault.what.empty())
-            lastUsed = ReadRoomNames(next, "NumRoomsMadeByPlayer", read.m_roomsMadeByPlayer, fault);
-        if (fault.what.empty() && (lastUsed == nullptr || !XmlReadString(lastUsed, &read.LastUsedProfile)))
+        std::string name;
+        XmlReadNameAttribute(child, &name);
+        if (name == "RoomFileName")
         {
-            fault = Fault{lastUsed != nullptr ? lastUsed : node, "no readable LastUsedProfile"};
-            lastUsed = nullptr;
+            ReadRoomName(child, *current, reading);
+            continue;
+        }
+        RoomList* counted = nullptr;
+        for (RoomList& list : lists)
+            if (name == list.countName)
+                counted = &list;
+        if (counted != nullptr && counted->countNode == nullptr)
+        {
+            counted->countNode = child;
+            const common::XmlQuietNumbers quiet; // the count's line is TakeRoomList's
+            counted->counted = XmlReadUint(child, &counted->count);
+            current = counted;
+            continue;
+        }
+        const TiXmlNode** field = name == "GraphicsQuality"   ? &quality
+                                  : name == "GameSkins"       ? &skins
+                                  : name == "LastUsedProfile" ? &lastUsed
+                                                              : nullptr;
+        if (counted != nullptr || (field != nullptr && *field != nullptr))
+            reading.Lost(child, "a second " + name + "; the first is kept");
+        else if (field == nullptr)
+            reading.Lost(child, "<" + child->ValueStr() + "> " +
+                                    (name.empty() ? std::string("has no field name")
+                                                  : "names no setting " + Quoted(name)) +
+                                    "; it is skipped");
+        else
+            *field = child;
+    }
+
+    if (quality != nullptr)
+        XmlReadString(quality, &settings.GraphicsQuality); // an empty one keeps the fallback's
+    else
+        reading.Lost(element, std::string("no GraphicsQuality; ") + Quoted(settings.GraphicsQuality) +
+                                  " of " + reading.fallback + " is used");
+    if (skins != nullptr)
+        ReadSkins(skins, settings, reading);
+    else
+        reading.Lost(element, "no GameSkins list; the " + std::to_string(settings.m_gameSkins.size()) +
+                                  " skin(s) of " + reading.fallback + " are used");
+    TakeRoomList(element, lists[0], settings.m_roomsMadeByUs, reading);
+    TakeRoomList(element, lists[1], settings.m_roomsMadeByPlayer, reading);
+    if (lastUsed != nullptr)
+    {
+        settings.LastUsedProfile.clear();
+        XmlReadString(lastUsed, &settings.LastUsedProfile);
+        // The last profile is loaded by name from the profile folder: one that could leave it is
+        // forgotten (the player is asked for a profile, as at the first start).
+        if (!settings.LastUsedProfile.empty() && !IsSafeFileName(settings.LastUsedProfile))
+        {
+            reading.Lost(lastUsed, "the last profile " + Quoted(settings.LastUsedProfile) +
+                                       " is no usable file name; no profile is loaded");
+            settings.LastUsedProfile.clear();
         }
     }
-    if (lastUsed == nullptr)
-    {
-        if (node != nullptr)
-            ReportGameFileFault(kReader, fault.node != nullptr ? fault.node : node,
-                                "the settings are not whole (" + fault.what + "); the defaults are used");
-        settings = QUORBSettings();
-        return false;
-    }
-    // The last profile is loaded by name from the profile folder: one that could leave it is
-    // forgotten (the player is asked for a profile, as at the first start).
-    if (!read.LastUsedProfile.empty() && !IsSafeFileName(read.LastUsedProfile))
-    {
-        ReportGameFileFault(kReader, lastUsed,
-                            "the last profile " + Quoted(read.LastUsedProfile) +
-                                " is no usable file name; no profile is loaded");
-        read.LastUsedProfile.clear();
-    }
-    for (const std::string& room : read.m_roomsMadeByUs)
-        read.m_roomMap.emplace(room, RoomEntry{room, true});
-    settings = std::move(read);
-    return true;
+    else
+        reading.Lost(element, std::string("no LastUsedProfile; ") + Quoted(settings.LastUsedProfile) +
+                                  " of " + reading.fallback + " is used");
+    settings.m_roomMap.clear();
+    for (const std::string& room : settings.m_roomsMadeByUs)
+        settings.m_roomMap.emplace(room, RoomEntry{room, true});
+    settings.partlyRead = reading.partly;
+    return !reading.partly;
 }
 
-bool LoadSettingsFile(QUORBSettings& settings, const std::string& path)
+namespace
+{
+// Reads the file over the record (see QUORBSettings::Read); a file that is there but cannot be
+// read at all leaves the record and marks it partly read.
+bool ReadSettingsFile(QUORBSettings& settings, const std::string& path, const char* fallback)
 {
     common::FaultTally tally("LoadSettingsFile", path); // a flood of one fault is a few lines
     TiXmlDocument document;
     std::string error;
     if (!XmlLoadFile(path, document, error))
     {
-        DORVO_LOG("LoadSettingsFile: %s; the default settings are used", error.c_str());
-        settings = QUORBSettings();
+        DORVO_LOG("LoadSettingsFile: %s; %s are used", error.c_str(), fallback);
+        settings.partlyRead = plat::FileExists(path);
         return false;
     }
     document.SetValue(path);
@@ -220,11 +305,25 @@ bool LoadSettingsFile(QUORBSettings& settings, const std::string& path)
     {
         ReportGameFileFault("LoadSettingsFile",
                             root != nullptr ? static_cast<const TiXmlNode*>(root) : &document,
-                            "the file holds no settings record; the defaults are used");
-        settings = QUORBSettings();
+                            std::string("the file holds no settings record; ") + fallback + " are used");
+        settings.partlyRead = true;
         return false;
     }
-    return QUORBSettings::Read(record, settings);
+    return QUORBSettings::Read(record, settings, fallback);
+}
+} // namespace
+
+bool LoadSettingsFile(QUORBSettings& settings, const std::string& path, const std::string& shippedPath)
+{
+    settings = QUORBSettings();
+    const char* fallback = "the defaults";
+    if (!shippedPath.empty())
+    {
+        ReadSettingsFile(settings, shippedPath, fallback);
+        fallback = "the shipped settings";
+    }
+    settings.partlyRead = false;
+    return ReadSettingsFile(settings, path, fallback);
 }
 
 bool SettingsFileBytes(const QUORBSettings& settings, std::string& bytes)

@@ -26,9 +26,10 @@ struct RoomEntry
 // The five colours of a GUI skin, in the order of the GUI's skin colours.
 using GameSkinColors = std::array<plat::D3DXCOLOR, 5>;
 
-// The file: root "File" holding "QUORBSettings", whose children are taken by position: string
-// "GraphicsQuality"; list "GameSkins" of "GameSkin" elements; uint "NumRoomsMadeByUs" and that
-// many string "RoomFileName"; uint "NumRoomsMadeByPlayer" and that many; string "LastUsedProfile".
+// The file: root "File" holding "QUORBSettings", whose children are, in this order and each
+// named in its "name" attribute: string "GraphicsQuality"; list "GameSkins" of "GameSkin"
+// elements; uint "NumRoomsMadeByUs" and that many string "RoomFileName"; uint
+// "NumRoomsMadeByPlayer" and that many; string "LastUsedProfile".
 struct QUORBSettings
 {
     static const char* const kFileName; // "QUORBSettings.xml"
@@ -36,13 +37,17 @@ struct QUORBSettings
     // Appends "QUORBSettings" in the file's order; the counts are the lists' sizes. False,
     // writing nothing, for a null or non-element parent.
     static bool Write(TiXmlNode* parent, const QUORBSettings& settings);
-    // Reads the record from its element. A skin without a name or with unreadable colours is
-    // skipped (one line), a second skin of a name keeps the first; a room name that is no safe
-    // file name is left out (one line); the rooms made by us are filed in the room map locked,
-    // the player's rooms are not filed there. A record that is not whole (a value missing, a
-    // count above the largest list or above the names that follow) is malformed: one line, the
-    // record becomes the defaults and the result is false.
-    static bool Read(const TiXmlNode* node, QUORBSettings& settings);
+    // Reads the record from its element over `settings`: the fields by their names, each room
+    // list by its "RoomFileName" entries whatever its count says (a count that is missing, no
+    // number or other than the names present is one line). A field the file lacks keeps the
+    // record's value, which `fallback` names in the lines ("the shipped settings"); a skin without
+    // a name is skipped, one with unreadable colours takes the record's skin of its name if there
+    // is one, a second skin of a name keeps the first; a room name or last profile that is no
+    // safe file name is left out. Each of these is one line and marks the record partlyRead,
+    // since saving it would lose what the file held. The rooms made by us are filed in the room
+    // map locked, the player's rooms are not filed there. False, nothing read, for a null or
+    // non-element node; otherwise whether the record was read whole.
+    static bool Read(const TiXmlNode* node, QUORBSettings& settings, const char* fallback = "the defaults");
 
     std::map<std::string, std::unique_ptr<GameSkinColors>> m_gameSkins;
     std::string GraphicsQuality = "Medium"; // "Low", "Medium" or "High"
@@ -50,12 +55,20 @@ struct QUORBSettings
     std::string LastUsedProfile;
     std::vector<std::string> m_roomsMadeByUs;
     std::vector<std::string> m_roomsMadeByPlayer;
+    // Its file could not be read whole (a field missing or unreadable, something left out, or a
+    // file that is there but no settings file at all): saving over it loses what could not be
+    // read, so the game does so only once the player has changed the settings.
+    bool partlyRead = false;
 };
 
-// Reads the settings file into the record. A file that is missing, does not parse or holds a
-// malformed record leaves the defaults ("Medium", no skins, empty lists) with one line in
-// the log naming the file; false then.
-bool LoadSettingsFile(QUORBSettings& settings, const std::string& path);
+// Reads the settings file into a fresh record. With `shippedPath` (the game's
+// data/files/xmlfiles/QUORBSettings.xml) that file is read first, so whatever the player's file
+// lacks or cannot give comes from the shipped settings, skins included; without it, from the
+// defaults ("Medium", no skins, empty lists). True when the player's file was read whole; a file
+// that is missing is false without marking the record partlyRead, one that is there but could
+// not be read whole marks it. Each fault is one line in the log naming the file.
+bool LoadSettingsFile(QUORBSettings& settings, const std::string& path,
+                      const std::string& shippedPath = std::string());
 // Writes the record as the settings file through an atomic save, so a failed write leaves the
 // old file. False (one line in the log) when it could not be written.
 bool SaveSettingsFile(const QUORBSettings& settings, const std::string& path);

@@ -1,5 +1,6 @@
 #include "game/room/CPuzzle.h"
 
+#include "common/XmlQuietNumbers.h"
 #include "common/XmlUtil.h"
 #include "engine/Gob.h"
 #include "engine/GobManager.h"
@@ -588,6 +589,76 @@ void CPuzzle::LerpToWaterLevel()
 
 // ---- the "Puzzle" element ----
 
+namespace
+{
+// The three lists of a puzzle file in the file's order: a count, then the descriptions of that
+// role.
+struct PuzzleList
+{
+    const char* countName;
+    const char* role;
+};
+constexpr PuzzleList kPuzzleLists[] = {{"NumObjectives", "ObjectiveDescription"},
+                                       {"NumQuorbs", "QuorbDescription"},
+                                       {"NumWidgets", "WidgetDescription"}};
+constexpr int kPuzzleListCount = 3;
+
+// What a list's count said and how many of its descriptions the file holds.
+struct ListTally
+{
+    const TiXmlNode* countNode = nullptr;
+    bool counted = false;
+    unsigned int count = 0;
+    std::uint32_t present = 0;
+};
+
+// The list an element's "name" names, as a count or as a role; -1 for none.
+int ListNamed(const TiXmlNode* node, bool asCount)
+{
+    std::string name;
+    if (!XmlReadNameAttribute(node, &name))
+        return -1;
+    for (int list = 0; list < kPuzzleListCount; ++list)
+        if (name == (asCount ? kPuzzleLists[list].countName : kPuzzleLists[list].role))
+            return list;
+    return -1;
+}
+
+// A name or text in quotes for a line, cut short when long.
+std::string Quoted(const std::string& text)
+{
+    constexpr std::size_t kShown = 64;
+    return "\"" + (text.size() <= kShown ? text : text.substr(0, kShown) + "...") + "\"";
+}
+
+// The one line about a list whose count does not say how many descriptions follow; none when
+// it does, or when a list has neither count nor descriptions.
+void ReportListCount(const TiXmlNode* puzzle, const PuzzleList& list, const ListTally& tally)
+{
+    if (tally.counted && tally.count == tally.present)
+        return;
+    if (tally.countNode == nullptr && tally.present == 0)
+        return;
+    const std::string found = std::to_string(tally.present) + " " + list.role +
+                              (tally.present == 1 ? " follows" : "s follow") + "; " +
+                              (tally.present == 0   ? "the list is empty"
+                               : tally.present == 1 ? "it is read"
+                                                    : "all are read");
+    std::string what;
+    if (tally.countNode == nullptr)
+        what = std::string("no ") + list.countName + " but " + found;
+    else if (!tally.counted)
+    {
+        std::string text;
+        XmlReadString(tally.countNode, &text);
+        what = std::string(list.countName) + " " + Quoted(text) + " is no count and " + found;
+    }
+    else
+        what = std::string(list.countName) + " " + std::to_string(tally.count) + " but " + found;
+    ReportGameFileFault("CPuzzle::Read", tally.countNode != nullptr ? tally.countNode : puzzle, what);
+}
+} // namespace
+
 bool CPuzzle::Read(const TiXmlNode* node)
 {
     const TiXmlElement* element = node != nullptr ? node->ToElement() : nullptr;
@@ -604,85 +675,106 @@ bool CPuzzle::Read(const TiXmlNode* node)
     m_budgetLeft = m_totalBudget;
     if ((child = XmlNextSiblingElement(child)) != nullptr)
         XmlReadInt(child, &m_availableWidgets);
-
-    // Each list: a count, then that many descriptions; never more than the elements present, and
-    // never more than kMaxObjects in the whole puzzle.
-    std::uint32_t built = 0;
-    bool capReported = false;
-    auto readList = [&child, &built, &capReported](const char* countName, auto&& take)
-    {
-        if (child == nullptr || (child = XmlNextSiblingElement(child)) == nullptr)
-            return;
-        unsigned int count = 0;
-        XmlReadUint(child, &count);
-        const std::uint32_t entries = CheckedRecordCount(child, count, countName);
-        for (std::uint32_t i = 0; i < entries; ++i)
-        {
-            const TiXmlNode* next = XmlNextSiblingElement(child);
-            if (next == nullptr)
-                break; // reported by CheckedRecordCount
-            child = next;
-            if (built >= kMaxObjects)
-            {
-                if (!capReported)
-                    ReportGameFileFault("CPuzzle::Read", child,
-                                        "the puzzle describes more than " + std::to_string(kMaxObjects) +
-                                            " objects; the rest are left out");
-                capReported = true;
-                continue;
-            }
-            GobDescription description;
-            if (!GobDescription::Read(child, description))
-                continue;
-            Gob* gob = CreateDescribed(description);
-            if (gob == nullptr)
-            {
-                ReportGameFileFault("CPuzzle::Read", child,
-                                    "no object is built under the archetype \"" + description.archetypeName +
-                                        "\"; the description is skipped");
-                continue;
-            }
-            ++built;
-            if (gob->IsKilled())
-            {
-                // The oct tree removes what its world box does not hold as soon as it is placed.
-                ReportGameFileFault("CPuzzle::Read", child,
-                                    "the \"" + description.archetypeName + "\" at " +
-                                        DescribeTransform(description) +
-                                        " does not fit in the world; it is left out");
-                KillWithEndNodes(gob);
-                continue;
-            }
-            take(gob, description);
-        }
-    };
-    readList("NumObjectives",
-             [this](Gob* gob, const GobDescription&)
-             {
-                 AppendObjective(gob);
-                 if (const IObjective* objective = GetObjective(gob))
-                     if (const CWaterControl* water = objective->AsWaterControl())
-                     {
-                         m_waterLevel = water->GetBeginWaterLevel();
-                         m_hasWater = true;
-                     }
-             });
     if (!m_loadedSnapshot)
         m_loadedSnapshot = std::make_unique<PuzzleSnapshot>();
-    readList("NumQuorbs",
-             [this](Gob* gob, const GobDescription& description)
-             {
-                 m_loadedSnapshot->m_quorbs.push_back(description);
-                 SetImmovable(gob, true);
-                 m_quorbIDs.push_back(gob->GetID());
-             });
-    readList("NumWidgets",
-             [this](Gob* gob, const GobDescription& description)
-             {
-                 m_loadedSnapshot->m_widgets.push_back(description);
-                 SetImmovable(gob, true);
-                 m_widgetIDs.push_back(gob->GetID());
-             });
+
+    // The lists are read by their descriptions, not by their counts: each description joins the
+    // list its role names (one of no known role the list whose count came before it), so a
+    // count that is damaged or disagrees costs no object, only one line. Never more than
+    // kMaxObjects objects in the whole puzzle.
+    auto take = [this](int list, Gob* gob, const GobDescription& description)
+    {
+        if (list == 0)
+        {
+            AppendObjective(gob);
+            if (const IObjective* objective = GetObjective(gob))
+                if (const CWaterControl* water = objective->AsWaterControl())
+                {
+                    m_waterLevel = water->GetBeginWaterLevel();
+                    m_hasWater = true;
+                }
+            return;
+        }
+        SetImmovable(gob, true);
+        PuzzleSnapshot& loaded = *m_loadedSnapshot;
+        (list == 1 ? loaded.m_quorbs : loaded.m_widgets).push_back(description);
+        (list == 1 ? m_quorbIDs : m_widgetIDs).push_back(gob->GetID());
+    };
+    ListTally tallies[kPuzzleListCount];
+    int section = -1; // the list whose count came last
+    std::uint32_t built = 0;
+    bool capReported = false;
+    for (child = child != nullptr ? XmlNextSiblingElement(child) : nullptr; child != nullptr;
+         child = XmlNextSiblingElement(child))
+    {
+        if (child->ValueStr() != "GobDescription")
+        {
+            // A count: the one its name says, else the one after the last.
+            int list = ListNamed(child, true);
+            if (list < 0)
+                list = section + 1;
+            if (list >= kPuzzleListCount || tallies[list].countNode != nullptr)
+            {
+                ReportGameFileFault("CPuzzle::Read", child,
+                                    "<" + child->ValueStr() +
+                                        "> is neither a list's count nor an object description; it is "
+                                        "skipped");
+                continue;
+            }
+            ListTally& tally = tallies[list];
+            tally.countNode = child;
+            const common::XmlQuietNumbers quiet; // the count's line is ReportListCount's
+            tally.counted = XmlReadUint(child, &tally.count);
+            section = list;
+            continue;
+        }
+        int list = ListNamed(child, false);
+        if (list < 0)
+        {
+            list = section < 0 ? 0 : section;
+            std::string role;
+            XmlReadNameAttribute(child, &role);
+            ReportGameFileFault("CPuzzle::Read", child,
+                                "the object description's role " + Quoted(role) + " is none of " +
+                                    kPuzzleLists[0].role + ", " + kPuzzleLists[1].role + " and " +
+                                    kPuzzleLists[2].role + "; it is read as a " + kPuzzleLists[list].role);
+        }
+        ++tallies[list].present;
+        if (built >= kMaxObjects)
+        {
+            if (!capReported)
+                ReportGameFileFault("CPuzzle::Read", child,
+                                    "the puzzle describes more than " + std::to_string(kMaxObjects) +
+                                        " objects; the rest are left out");
+            capReported = true;
+            continue;
+        }
+        GobDescription description;
+        if (!GobDescription::Read(child, description))
+            continue;
+        Gob* gob = CreateDescribed(description);
+        if (gob == nullptr)
+        {
+            ReportGameFileFault("CPuzzle::Read", child,
+                                "no object is built under the archetype \"" + description.archetypeName +
+                                    "\"; the description is skipped");
+            continue;
+        }
+        ++built;
+        if (gob->IsKilled())
+        {
+            // The oct tree removes what its world box does not hold as soon as it is placed.
+            ReportGameFileFault("CPuzzle::Read", child,
+                                "the \"" + description.archetypeName + "\" at " +
+                                    DescribeTransform(description) +
+                                    " does not fit in the world; it is left out");
+            KillWithEndNodes(gob);
+            continue;
+        }
+        take(list, gob, description);
+    }
+    for (int list = 0; list < kPuzzleListCount; ++list)
+        ReportListCount(element, kPuzzleLists[list], tallies[list]);
     m_rebuildPending = true;
     m_rebuildFrames = 0;
     return true;

@@ -141,8 +141,10 @@ public:
     // ---- the "Puzzle" element ----
     // Builds the puzzle from its element: budget, offered widgets, objectives, star objects and
     // widgets (immovable until play). False, the puzzle unchanged, for a null element or one
-    // without children. Counts are bounded by the children present and the whole by kMaxObjects;
-    // an object the world cannot hold is left out, each with one line.
+    // without children. Each list is read by its descriptions, whatever its count says: a
+    // description joins the list its role names, and a count that is missing, no number or other
+    // than the descriptions present is one line. The whole is bounded by kMaxObjects; an object
+    // the world cannot hold is left out, each with one line.
     bool Read(const TiXmlNode* node);
     // Appends the "Puzzle" element describing the live objects; false, writing nothing, for a
     // null or non-element parent.

@@ -20,11 +20,6 @@ namespace QUORB
 {
 namespace
 {
-bool IsUsableVector(const math::Vector3& v)
-{
-    return math::IsValidFloat(v.x) && math::IsValidFloat(v.y) && math::IsValidFloat(v.z);
-}
-
 // A rotation: four finite numbers, not all (nearly) zero.
 bool IsUsableRotation(const math::Quaternion& q)
 {
@@ -48,10 +43,10 @@ std::string KeptText(const math::Quaternion& q)
     return text.str();
 }
 
-// One transform field of a description: taken only when the element reads whole and holds a
-// usable value; otherwise one line names the file, the line and the field, and the field keeps
-// what it had (a fresh description's origin, no turn, scale 1). A missing element is said by
-// the caller's count of what it read.
+// The orientation of a description: taken only when the element reads whole and holds a usable
+// rotation (its four numbers only mean something together); otherwise one line names the file,
+// the line and the field, and the field keeps what it had (a fresh description's no turn). A
+// missing element is said by the caller's count of what it read.
 template <typename Value, typename Reader, typename Usable>
 void ReadTransformField(const TiXmlNode* node, Value& field, const char* fieldName, const char* want,
                         Reader read, Usable usable)
@@ -68,6 +63,43 @@ void ReadTransformField(const TiXmlNode* node, Value& field, const char* fieldNa
     ReportGameFileFault("GobDescription::Read", node,
                         std::string("the description's ") + fieldName + " is not " + want + "; " +
                             KeptText(field) + " is kept");
+}
+
+// A position or a scale, coordinate by coordinate: one that is missing or no number within
+// +-1e6 keeps the field's (a fresh description's origin, scale 1) and the others are read, so one
+// damaged coordinate does not move an object along the other two. One line names the
+// coordinates kept.
+void ReadVectorField(const TiXmlNode* node, math::Vector3& field, const char* fieldName)
+{
+    if (node == nullptr)
+        return;
+    const common::XmlQuietNumbers quiet; // the line below is the one about this field
+    const char* const axes[] = {"x", "y", "z"};
+    float* const coordinates[] = {&field.x, &field.y, &field.z};
+    std::string kept;
+    int keptCount = 0;
+    const TiXmlNode* child = node->ToElement() != nullptr ? XmlFirstChildElement(node) : nullptr;
+    for (int i = 0; i < 3; ++i, child = XmlNextSiblingElement(child))
+    {
+        float value = *coordinates[i];
+        if (child != nullptr && XmlReadFloat(child, &value) && math::IsValidFloat(value))
+            *coordinates[i] = value;
+        else
+        {
+            kept += std::string(keptCount > 0 ? ", " : "") + axes[i];
+            ++keptCount;
+        }
+    }
+    if (keptCount == 3)
+        ReportGameFileFault("GobDescription::Read", node,
+                            std::string("the description's ") + fieldName +
+                                " is not three numbers within +-1e6; " + KeptText(field) + " is kept");
+    else if (keptCount > 0)
+        ReportGameFileFault("GobDescription::Read", node,
+                            std::string("the description's ") + fieldName + " " + kept +
+                                (keptCount == 1 ? " is not a number" : " are not numbers") +
+                                " within +-1e6; the other coordinates are read and " + KeptText(field) +
+                                " is used");
 }
 } // namespace
 
@@ -155,13 +187,11 @@ bool GobDescription::Read(const TiXmlNode* node, GobDescription& description)
     }
     XmlReadString(child, &description.archetypeName);
     // Nothing that is not a finite number of sensible size reaches the world.
-    ReadTransformField(child = XmlNextSiblingElement(child), description.position, "Position",
-                       "three numbers within +-1e6", XmlReadVector3, IsUsableVector);
+    ReadVectorField(child = XmlNextSiblingElement(child), description.position, "Position");
     ReadTransformField(child = XmlNextSiblingElement(child), description.orientation, "Orientation",
                        "a rotation (four numbers within +-1e6, not all zero)", XmlReadQuaternion,
                        IsUsableRotation);
-    ReadTransformField(child = XmlNextSiblingElement(child), description.scale, "Scale",
-                       "three numbers within +-1e6", XmlReadVector3, IsUsableVector);
+    ReadVectorField(child = XmlNextSiblingElement(child), description.scale, "Scale");
 
     bool hasWidgetData = false;
     XmlReadBool(child = XmlNextSiblingElement(child), &hasWidgetData);

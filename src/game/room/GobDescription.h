@@ -42,7 +42,9 @@ struct GobDescription
     static void ApplyToGob(Gob* gob, const GobDescription& description);
 
     // Reads a "GobDescription" element by position. False, with one line, for a null element
-    // or one without children; fields past a missing child keep their values.
+    // or one without children; fields past a missing child keep their values. A position's or
+    // scale's coordinate that is no number within +-1e6 keeps its value and the other
+    // coordinates are read; an orientation is read whole or not at all (one line each).
     static bool Read(const TiXmlNode* node, GobDescription& description);
     // Appends a "GobDescription" element whose "name" is the role ("EnvDescription",
     // "ObjectiveDescription", "QuorbDescription" or "WidgetDescription"). False, writing

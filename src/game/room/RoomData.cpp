@@ -9,6 +9,9 @@
 
 #include <tinyxml.h>
 
+#include <string>
+#include <vector>
+
 namespace QUORB
 {
 RoomData::RoomData() : light{} {}
@@ -44,14 +47,26 @@ bool RoomData::Read(const TiXmlNode* node, RoomData& record)
     if (child != nullptr)
         ReadStringList(child, record.puzzleNames);
     child = XmlNextSiblingElement(child);
+    std::vector<std::string> unread;
     const bool lightRead = [&]
     {
         const common::XmlQuietNumbers quiet; // the line below is the one about the light
-        return child == nullptr || dorvo::gfx::ReadLight(child, record.light);
+        return child == nullptr || dorvo::gfx::ReadLight(child, record.light, &unread);
     }();
-    if (!lightRead)
+    if (!lightRead && unread.empty())
         ReportGameFileFault("RoomData::Read", child,
                             "the room's light is not a light record; the light stays as it was");
+    else if (!lightRead)
+    {
+        std::string names;
+        for (const std::string& name : unread)
+            names += (names.empty() ? "" : ", ") + name;
+        ReportGameFileFault("RoomData::Read", child,
+                            "the room's light has no usable " + names +
+                                " (numbers within +-1e6, a type 1 to 3); " +
+                                (unread.size() == 1 ? "it keeps its value" : "they keep their values") +
+                                " and the light's other fields are read");
+    }
     XmlReadBool(child = XmlNextSiblingElement(child), &record.enableLightBloom);
     XmlReadBool(child = XmlNextSiblingElement(child), &record.enableShadow);
     return true;

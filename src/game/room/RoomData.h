@@ -20,7 +20,8 @@ struct RoomData
     // Appends the "RoomData" element; false, writing nothing, for a null or non-element parent.
     static bool Write(TiXmlNode* parent, const RoomData& record);
     // False, with one line, for a null element or one without children; fields past a missing
-    // or bad child keep their values.
+    // or bad child keep their values. The light is read field by field: those that do not read
+    // keep their values, with one line naming them.
     static bool Read(const TiXmlNode* node, RoomData& record);
 
     std::string name;

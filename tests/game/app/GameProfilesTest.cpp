@@ -4,6 +4,8 @@
 #include "game/app/CQUORB.h"
 
 #include "GameTestWorld.h"
+#include "LogCapture.h"
+#include "TestSupport.h"
 
 #include "common/ConsoleInterface.h"
 #include "engine/gfx/core/CDorvoGfx.h"
@@ -425,4 +427,95 @@ TEST(GameProfilesTest, ANameDifferingOnlyInCaseNeverMakesASecondFile)
     EXPECT_TRUE(Has(refused, ">ERROR: The profile PAT.XML differs from Pat.xml only in case; the profile was "
                              "not saved"))
         << ::testing::PrintToString(refused);
+}
+
+// The player's settings file damaged the ways a hand edit or a bad disk damages it: the game
+// starts with every field that reads and the shipped settings for the rest (the three skins
+// among them), and "Save & Quit" loses nothing. A file it could read only in part is left as it
+// is, with one line, until the player changes a setting; then the whole record is saved.
+TEST(GameProfilesTest, ADamagedSettingsFileCostsOnlyWhatCannotBeReadAndIsKeptUntilChanged)
+{
+    const std::string shipped = ReadWhole(testsupport::RepoPath("data/files/xmlfiles/QUORBSettings.xml"));
+    auto replaced = [](std::string text, const std::string& from, const std::string& to)
+    {
+        const std::size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? text : text.replace(at, from.size(), to);
+    };
+    // The player's own: a room of ours beside the Tutorial, high quality, the last profile.
+    std::string mine =
+        replaced(shipped, "<uint name=\"NumRoomsMadeByUs\">1</uint>",
+                 "<uint name=\"NumRoomsMadeByUs\">2</uint><string name=\"RoomFileName\">A.xml</string>");
+    mine = replaced(mine, "<string name=\"LastUsedProfile\"></string>",
+                    "<string name=\"LastUsedProfile\">Ann.xml</string>");
+    mine = replaced(mine, ">Medium<", ">High<");
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : mine)
+        utf16 += std::string(1, c) + '\0';
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        bool partlyRead;
+        std::string quality;     // as the game starts
+        std::string lastProfile; // likewise
+    };
+    const Case cases[] = {
+        {"a count of 1,5",
+         replaced(mine, "<uint name=\"NumRoomsMadeByUs\">2</uint>",
+                  "<uint name=\"NumRoomsMadeByUs\">1,5</uint>"),
+         false, "High", "Ann.xml"},
+        {"a skin's colour", replaced(mine, "<float name=\"r\">224</float>", "<float name=\"r\">2,24</float>"),
+         true, "High", "Ann.xml"},
+        {"UTF-16", utf16, true, "Medium", ""},
+        {"a NUL byte", replaced(mine, "Ann.xml", std::string("Ann\0.xml", 8)), true, "Medium", ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        GameTestSetup setup;
+        setup.files["files/xmlfiles/QUORBSettings.xml"] = c.text;
+        for (const char* room : {"A.xml", "Tutorial.xml"})
+            setup.files[std::string("files/rooms/") + room] = "<File/>";
+        setup.files["files/profiles/Ann.xml"] = ProfileFile({"A.xml"});
+        GameTestWorld world(setup);
+        ASSERT_TRUE(world.Booted());
+        QUORB::CQUORB& game = world.Game();
+        const QUORB::QUORBSettings& settings = game.GetSettings();
+        const std::string path = world.Folder() + "files/xmlfiles/QUORBSettings.xml";
+        EXPECT_EQ(settings.partlyRead, c.partlyRead);
+        EXPECT_EQ(settings.GraphicsQuality, c.quality);
+        EXPECT_EQ(settings.LastUsedProfile, c.lastProfile);
+        ASSERT_EQ(settings.m_gameSkins.size(), 3u);
+        EXPECT_EQ(settings.m_gameSkins.count("DefaultSkin"), 1u);
+        EXPECT_EQ(settings.m_gameSkins.at("DefaultSkin")->at(0).r, 224.0f / 255.0f) << "the shipped colour";
+        world.Console("setgameskin DefaultSkin");
+        EXPECT_EQ(game.GetGameSkinName(), "DefaultSkin");
+
+        testsupport::LogCapture logged;
+        const std::vector<std::string> quit = OutputOf([&] { EXPECT_TRUE(game.SaveProfileAndSettings()); });
+        if (c.partlyRead)
+        {
+            EXPECT_EQ(ReadWhole(path), c.text) << "kept as it is";
+            // The console cuts a line this long (the test's folder is deep); the log has it whole.
+            ASSERT_EQ(quit.size(), 1u) << ::testing::PrintToString(quit);
+            EXPECT_EQ(quit[0].find(">" + path.substr(0, 20)), 0u) << quit[0];
+            EXPECT_TRUE(logged.Contains(path + " could not be read whole when it was loaded and the settings "
+                                               "have not changed since; it is kept as it is, not saved over"))
+                << logged.Text();
+            // A change of the player's is saved, with everything the game holds.
+            game.GetSettings().GraphicsQuality = "Low";
+            ASSERT_TRUE(game.SaveProfileAndSettings());
+            EXPECT_FALSE(settings.partlyRead);
+        }
+        QUORB::QUORBSettings saved;
+        ASSERT_TRUE(QUORB::LoadSettingsFile(saved, path));
+        EXPECT_EQ(saved.GraphicsQuality, c.partlyRead ? "Low" : "High");
+        EXPECT_EQ(saved.LastUsedProfile, c.lastProfile);
+        EXPECT_EQ(saved.m_gameSkins.size(), 3u);
+        const std::vector<std::string> ours = c.lastProfile.empty()
+                                                  ? std::vector<std::string>{"Tutorial.xml"}
+                                                  : std::vector<std::string>{"A.xml", "Tutorial.xml"};
+        EXPECT_EQ(saved.m_roomsMadeByUs, ours);
+    }
 }

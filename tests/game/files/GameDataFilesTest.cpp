@@ -136,6 +136,45 @@ TEST_F(GameDataFilesTest, RoomFileRoundTripKeepsPuzzlesLightAndFlags)
     EXPECT_TRUE(read.enableShadow);
 }
 
+// "abc" in the light's Range costs the Range alone, with one line naming the file and the field:
+// the type, colours, position and the rest are read, and a save writes them back.
+TEST_F(GameDataFilesTest, ADamagedLightFieldCostsThatFieldAlone)
+{
+    RoomData room;
+    room.puzzleNames = {"Lab_Puzzle_0.xml"};
+    room.light.Type = plat::D3DLIGHT_SPOT;
+    room.light.Diffuse = {0.8f, 0.6f, 0.4f, 1.0f};
+    room.light.Ambient = {0.2f, 0.2f, 0.2f, 1.0f};
+    room.light.Position = {1.0f, 20.0f, -3.0f};
+    room.light.Direction = {0.0f, -1.0f, 0.0f};
+    room.light.Range = 100.0f;
+    room.light.Theta = 0.5f;
+    room.light.Phi = 1.0f;
+    ASSERT_TRUE(QUORB::SaveRoomDataFile(room, "Lab.xml"));
+    std::string text = ReadFile("Lab.xml");
+    const std::string range = "<float name=\"Range\">100</float>";
+    ASSERT_NE(text.find(range), std::string::npos) << text;
+    WriteFile("Lab.xml", text.replace(text.find(range), range.size(), "<float name=\"Range\">abc</float>"));
+
+    RoomData read;
+    testsupport::LogCapture logged;
+    ASSERT_TRUE(QUORB::LoadRoomDataFile(read, "Lab.xml"));
+    ASSERT_EQ(logged.Lines().size(), 1u) << logged.Text();
+    EXPECT_NE(logged.Lines()[0].find("RoomData::Read: Lab.xml:"), std::string::npos) << logged.Text();
+    EXPECT_NE(logged.Lines()[0].find("the room's light has no usable Range"), std::string::npos)
+        << logged.Text();
+    plat::D3DLIGHT9 expected = room.light;
+    expected.Range = 0.0f; // a new record's
+    EXPECT_EQ(std::memcmp(&read.light, &expected, sizeof expected), 0);
+
+    ASSERT_TRUE(QUORB::SaveRoomDataFile(read, "Again.xml"));
+    RoomData again;
+    logged.Clear();
+    ASSERT_TRUE(QUORB::LoadRoomDataFile(again, "Again.xml"));
+    EXPECT_TRUE(logged.Lines().empty()) << logged.Text();
+    EXPECT_EQ(std::memcmp(&again.light, &expected, sizeof expected), 0);
+}
+
 TEST_F(GameDataFilesTest, ProfileRoundTripKeepsTheRoomsInOrderButNotTheName)
 {
     Profile profile;

@@ -11,7 +11,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using QUORB::GameSkinColors;
@@ -71,6 +73,53 @@ void ExpectDefaults(const QUORBSettings& settings)
     EXPECT_EQ(settings.LastUsedProfile, "");
 }
 
+// What a record holds, in a form tests compare: the quality, each skin's name and first red
+// channel (x 255), the room lists, the room map's locked names and the last profile.
+struct Seen
+{
+    std::string quality;
+    std::vector<std::pair<std::string, int>> skins;
+    std::vector<std::string> ours;
+    std::vector<std::string> theirs;
+    std::vector<std::string> locked;
+    std::string lastUsed;
+
+    bool operator==(const Seen& other) const
+    {
+        return quality == other.quality && skins == other.skins && ours == other.ours &&
+               theirs == other.theirs && locked == other.locked && lastUsed == other.lastUsed;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const Seen& seen)
+{
+    out << "{" << seen.quality << ", skins";
+    for (const auto& skin : seen.skins)
+        out << " " << skin.first << ":" << skin.second;
+    out << ", ours";
+    for (const std::string& room : seen.ours)
+        out << " " << room;
+    out << ", theirs";
+    for (const std::string& room : seen.theirs)
+        out << " " << room;
+    return out << ", last " << seen.lastUsed << "}";
+}
+
+Seen SeenOf(const QUORBSettings& settings)
+{
+    Seen seen;
+    seen.quality = settings.GraphicsQuality;
+    for (const auto& skin : settings.m_gameSkins)
+        seen.skins.emplace_back(skin.first, static_cast<int>(skin.second->at(0).r * 255.0f + 0.5f));
+    seen.ours = settings.m_roomsMadeByUs;
+    seen.theirs = settings.m_roomsMadeByPlayer;
+    for (const auto& entry : settings.m_roomMap)
+        if (entry.second.locked)
+            seen.locked.push_back(entry.first);
+    seen.lastUsed = settings.LastUsedProfile;
+    return seen;
+}
+
 // Something in the record, so a test sees whether a load put the defaults back.
 void Dirty(QUORBSettings& settings)
 {
@@ -122,7 +171,8 @@ TEST(QUORBSettingsTest, ABadSkinIsSkippedAndASecondSkinOfANameKeepsTheFirst)
                               brokenColours + Skin("First", 7) + Skin("Second", 9);
     WriteText("S.xml", SettingsFile("Low", skins, 6, {"A.xml"}, {}, "P.xml"));
     QUORBSettings read;
-    ASSERT_TRUE(LoadSettingsFile(read, "S.xml"));
+    EXPECT_FALSE(LoadSettingsFile(read, "S.xml"));
+    EXPECT_TRUE(read.partlyRead) << "a save would lose the skins left out";
     ASSERT_EQ(read.m_gameSkins.size(), 2u);
     EXPECT_NEAR(read.m_gameSkins.at("First")->at(0).r, 200.0f / 255.0f, 1e-6f);
     EXPECT_EQ(read.m_gameSkins.count("Second"), 1u);
@@ -131,37 +181,132 @@ TEST(QUORBSettingsTest, ABadSkinIsSkippedAndASecondSkinOfANameKeepsTheFirst)
     EXPECT_EQ(read.LastUsedProfile, "P.xml");
 }
 
-TEST(QUORBSettingsTest, AMissingUnparsableOrMalformedFileGivesTheDefaults)
+// The player's file over the shipped one: every field that reads is the player's, each one
+// missing or damaged costs that field alone (one line), a room list is read by its names
+// whatever its count says, and what a save of the result writes reads back the same.
+TEST(QUORBSettingsTest, ADamagedFieldCostsThatFieldAloneAndTheRestIsThePlayers)
 {
     testsupport::TempWorkDir dir;
+    WriteText("Shipped.xml",
+              SettingsFile("Low", Skin("S", 200) + Skin("Shipped", 3), 2, {"Tutorial.xml"}, {}, ""));
+    const std::string whole =
+        SettingsFile("High", Skin("S", 1) + Skin("T", 2), 2, {"A.xml", "B.xml"}, {"C.xml"}, "P.xml");
+    const Seen player{"High",    {{"S", 1}, {"T", 2}}, {"A.xml", "B.xml"},
+                      {"C.xml"}, {"A.xml", "B.xml"},   "P.xml"};
+    auto replaced = [&whole](const std::string& from, const std::string& to)
+    {
+        std::string text = whole;
+        const std::size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? text : text.replace(at, from.size(), to);
+    };
+    std::string brokenS = Skin("S", 1);
+    brokenS.replace(brokenS.find("<float name=\"g\">"), 16, "<float name=\"g\">x");
+    std::string brokenT = Skin("T", 2);
+    brokenT.replace(brokenT.find("<float name=\"g\">"), 16, "<float name=\"g\">x");
+    const std::string ourCount = "<uint name=\"NumRoomsMadeByUs\">2</uint>";
+    const std::string theirCount = "<uint name=\"NumRoomsMadeByPlayer\">1</uint>";
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        Seen expected;
+        bool partlyRead; // a save would lose something the file held
+        const char* line;
+    };
+    Seen shippedQuality = player;
+    shippedQuality.quality = "Low";
+    Seen shippedOurs = player;
+    shippedOurs.ours = shippedOurs.locked = {"Tutorial.xml"};
+    Seen shippedSkins = player;
+    shippedSkins.skins = {{"S", 200}, {"Shipped", 3}};
+    Seen shippedS = player;
+    shippedS.skins = {{"S", 200}, {"T", 2}};
+    Seen noT = player;
+    noT.skins = {{"S", 1}};
+    Seen noLastUsed = player;
+    noLastUsed.lastUsed = "";
+    const Case cases[] = {
+        {"a count of 1,5", replaced(ourCount, "<uint name=\"NumRoomsMadeByUs\">1,5</uint>"), player, false,
+         "NumRoomsMadeByUs \"1,5\" is no count and 2 room names follow; they are read"},
+        {"a count of 0", replaced(ourCount, "<uint name=\"NumRoomsMadeByUs\">0</uint>"), player, false,
+         "NumRoomsMadeByUs 0 but 2 room names follow; they are read"},
+        {"a count of -0", replaced(theirCount, "<uint name=\"NumRoomsMadeByPlayer\">-0</uint>"), player,
+         false, "NumRoomsMadeByPlayer 0 but 1 room name follows; it is read"},
+        {"a count above the names", replaced(ourCount, "<uint name=\"NumRoomsMadeByUs\">3</uint>"), player,
+         false, "NumRoomsMadeByUs 3 but 2 room names follow; they are read"},
+        {"a hostile count", replaced(ourCount, "<uint name=\"NumRoomsMadeByUs\">4294967295</uint>"), player,
+         false, "NumRoomsMadeByUs 4294967295 but 2 room names follow"},
+        {"no count", replaced(ourCount, ""), player, false, "no NumRoomsMadeByUs but 2 room names follow"},
+        {"no room list", replaced(ourCount + Names({"A.xml", "B.xml"}), ""), shippedOurs, true,
+         "no NumRoomsMadeByUs and no room names after it; the 1 room(s) of the shipped settings are used"},
+        {"no quality", replaced("<string name=\"GraphicsQuality\">High</string>", ""), shippedQuality, true,
+         "no GraphicsQuality; \"Low\" of the shipped settings is used"},
+        {"no last profile", replaced("<string name=\"LastUsedProfile\">P.xml</string>", ""), noLastUsed, true,
+         "no LastUsedProfile; \"\" of the shipped settings is used"},
+        {"no skin list",
+         replaced("<list name=\"GameSkins\" size=\"2\">" + Skin("S", 1) + Skin("T", 2) + "</list>", ""),
+         shippedSkins, true, "no GameSkins list; the 2 skin(s) of the shipped settings are used"},
+        {"a skin list that is no list",
+         replaced("<list name=\"GameSkins\" size=\"2\">" + Skin("S", 1) + Skin("T", 2) + "</list>",
+                  "<string name=\"GameSkins\">many</string>"),
+         shippedSkins, true, "GameSkins is no list of skins; the 2 skin(s) of the shipped settings are used"},
+        {"a skin list without size",
+         replaced("<list name=\"GameSkins\" size=\"2\">", "<list name=\"GameSkins\">"), player, false,
+         "GameSkins has no readable size; the 2 skin(s) present are read"},
+        {"a shipped skin's colours", replaced(Skin("S", 1), brokenS), shippedS, true,
+         "the game skin \"S\" has unreadable colours; the one of the shipped settings is used"},
+        {"a skin of the player's own", replaced(Skin("T", 2), brokenT), noT, true,
+         "the game skin \"T\" has unreadable colours; it is skipped"},
+        {"an unknown field", replaced(theirCount, "<int name=\"Volume\">3</int>" + theirCount), player, true,
+         "<int> names no setting \"Volume\"; it is skipped"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        WriteText("S.xml", c.text);
+        QUORBSettings read;
+        testsupport::LogCapture logged;
+        EXPECT_EQ(LoadSettingsFile(read, "S.xml", "Shipped.xml"), !c.partlyRead);
+        EXPECT_EQ(SeenOf(read), c.expected);
+        EXPECT_EQ(read.partlyRead, c.partlyRead);
+        ASSERT_EQ(logged.Lines().size(), 1u) << logged.Text();
+        EXPECT_TRUE(logged.Contains("QUORBSettings::Read: S.xml:1: " + std::string(c.line))) << logged.Text();
+
+        ASSERT_TRUE(SaveSettingsFile(read, "Saved.xml"));
+        QUORBSettings again;
+        EXPECT_TRUE(LoadSettingsFile(again, "Saved.xml"));
+        EXPECT_EQ(SeenOf(again), c.expected);
+    }
+}
+
+// A file that gives no settings at all leaves the shipped ones whole; one that is there (not
+// XML, UTF-16, a NUL byte, no record) marks them partly read, so the game keeps that file.
+TEST(QUORBSettingsTest, AFileThatGivesNoSettingsLeavesTheShippedOnes)
+{
+    testsupport::TempWorkDir dir;
+    const std::string shipped = SettingsFile("Low", Skin("Shipped", 3), 1, {"Tutorial.xml"}, {}, "");
+    WriteText("Shipped.xml", shipped);
+    QUORBSettings expected;
+    ASSERT_TRUE(LoadSettingsFile(expected, "Shipped.xml"));
     const std::string whole = SettingsFile("High", Skin("S", 1), 1, {"A.xml"}, {"B.xml"}, "P.xml");
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : whole)
+        utf16 += std::string(1, c) + '\0';
+    std::string withNul = whole;
+    withNul.insert(withNul.find("P.xml"), 1, '\0');
     struct Case
     {
         const char* what;
         std::string text; // empty: no file at all
+        bool there;
     };
-    std::string countTooHigh = whole;
-    countTooHigh.replace(countTooHigh.find(">1</uint>"), 9, ">3</uint>");
-    std::string hostileCount = whole;
-    hostileCount.replace(hostileCount.find(">1</uint>"), 9, ">4294967295</uint>");
-    std::string badCount = whole;
-    badCount.replace(badCount.find(">1</uint>"), 9, ">many</uint>");
-    std::string noLastUsed = whole;
-    noLastUsed.erase(noLastUsed.find("<string name=\"LastUsedProfile\">"),
-                     std::string("<string name=\"LastUsedProfile\">P.xml</string>").size());
-    std::string noSkinList = whole;
-    noSkinList.replace(noSkinList.find("<list name=\"GameSkins\" size=\"1\">"), 32,
-                       "<list name=\"GameSkins\">");
     const Case cases[] = {
-        {"no file", ""},
-        {"not XML", "<File><QUORBSettings>"},
-        {"no record", "<?xml version=\"1.0\" ?><File/>"},
-        {"empty record", "<?xml version=\"1.0\" ?><File><QUORBSettings/></File>"},
-        {"count above the names", countTooHigh},
-        {"hostile count", hostileCount},
-        {"count not a number", badCount},
-        {"no last used profile", noLastUsed},
-        {"skin list without size", noSkinList},
+        {"no file", "", false},
+        {"not XML", "<File><QUORBSettings>", true},
+        {"UTF-16", utf16, true},
+        {"a NUL byte", withNul, true},
+        {"no record", "<?xml version=\"1.0\" ?><File/>", true},
     };
     for (const Case& c : cases)
     {
@@ -171,9 +316,21 @@ TEST(QUORBSettingsTest, AMissingUnparsableOrMalformedFileGivesTheDefaults)
             WriteText("S.xml", c.text);
         QUORBSettings read;
         Dirty(read);
-        EXPECT_FALSE(LoadSettingsFile(read, "S.xml"));
-        ExpectDefaults(read);
+        testsupport::LogCapture logged;
+        EXPECT_FALSE(LoadSettingsFile(read, "S.xml", "Shipped.xml"));
+        EXPECT_EQ(SeenOf(read), SeenOf(expected));
+        EXPECT_EQ(read.partlyRead, c.there);
+        ASSERT_EQ(logged.Lines().size(), 1u) << logged.Text();
+        EXPECT_NE(logged.Lines()[0].find("S.xml"), std::string::npos) << logged.Text();
+        EXPECT_NE(logged.Lines()[0].find("the shipped settings are used"), std::string::npos)
+            << logged.Text();
     }
+    // Without the shipped file the defaults stand in.
+    std::remove("S.xml");
+    QUORBSettings read;
+    Dirty(read);
+    EXPECT_FALSE(LoadSettingsFile(read, "S.xml"));
+    ExpectDefaults(read);
 }
 
 TEST(QUORBSettingsTest, RoomNamesThatAreNoUsableFileNamesAreLeftOut)
@@ -181,7 +338,8 @@ TEST(QUORBSettingsTest, RoomNamesThatAreNoUsableFileNamesAreLeftOut)
     testsupport::TempWorkDir dir;
     WriteText("S.xml", SettingsFile("Medium", "", 0, {"../Evil.xml", "A.xml", ""}, {"B.xml", "C:D.xml"}, ""));
     QUORBSettings read;
-    ASSERT_TRUE(LoadSettingsFile(read, "S.xml"));
+    EXPECT_FALSE(LoadSettingsFile(read, "S.xml"));
+    EXPECT_TRUE(read.partlyRead);
     EXPECT_EQ(read.m_roomsMadeByUs, std::vector<std::string>{"A.xml"});
     EXPECT_EQ(read.m_roomsMadeByPlayer, std::vector<std::string>{"B.xml"});
     EXPECT_EQ(read.m_roomMap.size(), 1u);
@@ -198,7 +356,7 @@ TEST(QUORBSettingsTest, AFaultRepeatedTenThousandTimesIsAFewLinesAndAnUnsafeLast
     WriteText("S.xml", SettingsFile("Low", skins, 10001, {}, {}, "/etc/passwd"));
     QUORBSettings read;
     testsupport::LogCapture logged;
-    ASSERT_TRUE(LoadSettingsFile(read, "S.xml"));
+    EXPECT_FALSE(LoadSettingsFile(read, "S.xml"));
     const std::string err = logged.Text();
     EXPECT_EQ(read.m_gameSkins.size(), 1u);
     EXPECT_EQ(read.LastUsedProfile, "");

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -79,6 +80,9 @@ struct Damage
     Transform transform;
     Outcome outcome;
     const char* line; // what the one line about it says
+    // Where the damaged object stands and its size, when the test looks.
+    std::optional<math::Vector3> position;
+    std::optional<math::Vector3> scale;
 };
 
 std::vector<Damage> Damages()
@@ -88,7 +92,7 @@ std::vector<Damage> Damages()
     std::vector<Damage> damages;
     auto add = [&damages](const char* what, bool star, Transform transform, Outcome outcome, const char* line)
     {
-        damages.push_back(Damage{what, star, std::move(transform), outcome, line});
+        damages.push_back(Damage{what, star, std::move(transform), outcome, line, {}, {}});
     };
     Transform t;
     for (const char* x : {"200", "-95"})
@@ -100,18 +104,22 @@ std::vector<Damage> Damages()
     t = Transform();
     t.scale = scale("1000");
     add("x scale 1000", false, t, Outcome::LeftOut, "does not fit in the world; it is left out");
+    // One bad coordinate costs that coordinate alone: the object stays where the others say.
     for (const char* x : {"nan", "inf", "-inf", "1e38", "-1e38", "1e400", "abc"})
     {
         t = Transform();
         t.position = position(x);
-        add(x, false, t, Outcome::SafeValue, "Position is not three numbers within +-1e6");
+        add(x, false, t, Outcome::SafeValue, "Position x is not a number within +-1e6");
+        damages.back().position = math::Vector3(0.0f, -9.0f, 20.0f);
         t = Transform();
         t.scale = scale(x);
-        add(x, false, t, Outcome::SafeValue, "Scale is not three numbers within +-1e6");
+        add(x, false, t, Outcome::SafeValue, "Scale x is not a number within +-1e6");
+        damages.back().scale = math::Vector3(1.0f, 4.0f, 4.0f);
     }
     t = Transform();
-    t.position = position("nan");
-    add("a star at nan", true, t, Outcome::SafeValue, "Position is not three numbers within +-1e6");
+    t.position = VectorOf("Position", "0", "nan", "20");
+    add("a star at nan", true, t, Outcome::SafeValue, "Position y is not a number within +-1e6");
+    damages.back().position = math::Vector3(0.0f, 0.0f, 20.0f);
     for (const char* text : {"", "abc", "1 2 3", "true"})
     {
         t = Transform();
@@ -133,11 +141,13 @@ std::vector<Damage> Damages()
 // the console and focused on its front face, the water drained below the floor.
 struct DamagedWorld
 {
-    explicit DamagedWorld(const PuzzleText& front)
+    explicit DamagedWorld(const PuzzleText& front) : DamagedWorld(PuzzleXml(front)) {}
+
+    explicit DamagedWorld(const std::string& frontText)
     {
         GameTestSetup setup;
         setup.copyRooms = true;
-        setup.files[std::string("files/puzzles/") + kPuzzleFile] = PuzzleXml(front);
+        setup.files[std::string("files/puzzles/") + kPuzzleFile] = frontText;
         for (int i = 1; i < 4; ++i)
             setup.files["files/puzzles/Play_Puzzle_" + std::to_string(i) + ".xml"] = PuzzleXml(PuzzleText());
         setup.files["files/rooms/Play.xml"] =
@@ -216,6 +226,16 @@ TEST(DamagedPuzzle, EveryDamageGetsOneLineAndThePuzzlePlays)
         const bool leftOut = damage.outcome == Outcome::LeftOut;
         EXPECT_EQ(play.puzzle->GetObjectives().size(), leftOut ? 0u : 1u);
         EXPECT_EQ(play.puzzle->GetQuorbIDs().size(), 1u);
+        if (damage.position || damage.scale)
+        {
+            Gob* damaged = damage.star ? GobManager::Instance().GetGob(play.puzzle->GetQuorbIDs()[0])
+                                       : CPuzzle::GetEntryGob(play.puzzle->GetObjectives()[0]);
+            ASSERT_NE(damaged, nullptr);
+            EXPECT_EQ(GetPOVComp(damaged)->GetPosition(),
+                      damage.position.value_or(GetPOVComp(damaged)->GetPosition()));
+            EXPECT_EQ(GetPOVComp(damaged)->GetScale(),
+                      damage.scale.value_or(GetPOVComp(damaged)->GetScale()));
+        }
 
         play.world->Console("play");
         play.world->Frames(kPlayFrames);
@@ -298,4 +318,86 @@ TEST(DamagedPuzzle, APuzzlePastTheObjectCapLoadsItsFirstObjectsWithOneLine)
     play.world->Console("play");
     play.world->Frames(5);
     play.ExpectTheWorldFinite();
+}
+
+// A list's count damaged the ways the files were (none, no number, fewer or more than its
+// objects): every object the file describes is read into its own list, the count gets one line
+// naming the file, and the room saved and loaded again holds them all, without a line.
+TEST(DamagedPuzzle, ADamagedCountCostsNoObjectAndTheNextSaveKeepsThemAll)
+{
+    PuzzleText front;
+    front.budget = 3;
+    front.objectives.push_back(DescriptionXml("ObjectiveDescription", "LocationObjective",
+                                              math::Vector3(0.0f, -9.0f, 20.0f), 4.0f, LocationXml()));
+    front.quorbs.push_back(
+        DescriptionXml("QuorbDescription", "QUORBBall", math::Vector3(0.0f, -5.0f, 20.0f), 1.0f));
+    for (const float x : {-6.0f, 6.0f})
+        front.widgets.push_back(
+            DescriptionXml("WidgetDescription", "HardNode", math::Vector3(x, -9.0f, 20.0f), 1.0f));
+    const std::string whole = PuzzleXml(front);
+    auto damaged = [&whole](const char* count, const std::string& to)
+    {
+        std::string text = whole;
+        const std::string from = std::string("<uint name=\"") + count + "\">";
+        const std::size_t at = text.find(from);
+        const std::size_t end = text.find("</uint>", at) + 7;
+        return text.replace(at, end - at, to.empty() ? to : from + to + "</uint>");
+    };
+    const struct
+    {
+        const char* what;
+        std::string text;
+        const char* line;
+    } cases[] = {
+        {"NumQuorbs 0", damaged("NumQuorbs", "0"), "NumQuorbs 0 but 1 QuorbDescription follows; it is read"},
+        {"NumQuorbs -0", damaged("NumQuorbs", "-0"),
+         "NumQuorbs 0 but 1 QuorbDescription follows; it is read"},
+        {"NumQuorbs abc", damaged("NumQuorbs", "abc"),
+         "NumQuorbs \"abc\" is no count and 1 QuorbDescription follows; it is read"},
+        {"NumObjectives 0", damaged("NumObjectives", "0"),
+         "NumObjectives 0 but 1 ObjectiveDescription follows; it is read"},
+        {"no NumObjectives", damaged("NumObjectives", ""),
+         "no NumObjectives but 1 ObjectiveDescription follows; it is read"},
+        {"NumWidgets one short", damaged("NumWidgets", "1"),
+         "NumWidgets 1 but 2 WidgetDescriptions follow; all are read"},
+        {"NumWidgets past the widgets", damaged("NumWidgets", "5"),
+         "NumWidgets 5 but 2 WidgetDescriptions follow; all are read"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        DamagedWorld play(c.text);
+        ASSERT_TRUE(play.world && play.world->Booted());
+        ASSERT_NE(play.puzzle, nullptr);
+        const std::vector<std::string> lines = play.LinesAboutThePuzzle();
+        ASSERT_EQ(lines.size(), 1u) << play.errors;
+        EXPECT_EQ(lines[0].rfind("CPuzzle::Read: ", 0), 0u) << lines[0];
+        EXPECT_NE(lines[0].find(c.line), std::string::npos) << lines[0];
+
+        auto expectAll = [](CPuzzle* puzzle)
+        {
+            ASSERT_EQ(puzzle->GetObjectives().size(), 1u);
+            EXPECT_EQ(CPuzzle::GetEntryGob(puzzle->GetObjectives()[0])->GetArchetypeName(),
+                      "LocationObjective");
+            ASSERT_EQ(puzzle->GetQuorbIDs().size(), 1u);
+            EXPECT_EQ(GobManager::Instance().GetGob(puzzle->GetQuorbIDs()[0])->GetArchetypeName(),
+                      "QUORBBall");
+            ASSERT_EQ(puzzle->GetWidgetIDs().size(), 2u);
+            for (std::size_t i = 0; i < 2; ++i)
+            {
+                Gob* node = GobManager::Instance().GetGob(puzzle->GetWidgetIDs()[i]);
+                EXPECT_EQ(node->GetArchetypeName(), "HardNode");
+                EXPECT_EQ(GetPOVComp(node)->GetPosition().x, i == 0 ? -6.0f : 6.0f);
+            }
+        };
+        expectAll(play.puzzle);
+
+        play.world->Console("saveroom Play.xml");
+        testsupport::LogCapture logged;
+        play.world->Console("loadroom Play.xml false");
+        EXPECT_TRUE(logged.Lines().empty()) << logged.Text();
+        CPuzzle* again = play.world->Game().GetRoom()->GetPuzzle(0);
+        ASSERT_NE(again, nullptr);
+        expectAll(again);
+    }
 }

@@ -7,6 +7,8 @@
 
 #include <tinyxml.h>
 
+#include <utility>
+
 namespace dorvo
 {
 namespace gfx
@@ -18,23 +20,28 @@ math::Vector3 ToVector(const plat::D3DVECTOR& v)
     return math::Vector3(v.x, v.y, v.z);
 }
 
-plat::D3DVECTOR FromVector(const math::Vector3& v)
+// A vector coordinate by coordinate: each that reads as a number within the engine's bound is
+// taken, the others keep theirs. The vector's name goes to `unread` when no coordinate read, else
+// each coordinate's ("Position.y").
+void ReadVector(const TiXmlNode* node, plat::D3DVECTOR& value, const char* name,
+                std::vector<std::string>& unread)
 {
-    plat::D3DVECTOR out;
-    out.x = v.x;
-    out.y = v.y;
-    out.z = v.z;
-    return out;
-}
-
-bool ReadVector(const TiXmlNode* node, plat::D3DVECTOR& value)
-{
-    math::Vector3 v = ToVector(value);
-    if (!XmlReadVector3(node, &v) || !math::IsValidFloat(v.x) || !math::IsValidFloat(v.y) ||
-        !math::IsValidFloat(v.z))
-        return false;
-    value = FromVector(v);
-    return true;
+    float* const coordinates[] = {&value.x, &value.y, &value.z};
+    const char* const axes[] = {"x", "y", "z"};
+    std::vector<std::string> kept;
+    const TiXmlNode* child = node != nullptr ? XmlFirstChildElement(node) : nullptr;
+    for (int i = 0; i < 3; ++i, child = XmlNextSiblingElement(child))
+    {
+        float read = 0.0f;
+        if (child != nullptr && XmlReadFloat(child, &read) && math::IsValidFloat(read))
+            *coordinates[i] = read;
+        else
+            kept.push_back(std::string(name) + "." + axes[i]);
+    }
+    if (kept.size() == 3)
+        unread.push_back(name);
+    else
+        unread.insert(unread.end(), kept.begin(), kept.end());
 }
 } // namespace
 
@@ -61,29 +68,45 @@ bool WriteLight(TiXmlNode* parent, const plat::D3DLIGHT9& light, const std::stri
     return true;
 }
 
-bool ReadLight(const TiXmlNode* node, plat::D3DLIGHT9& light)
+bool ReadLight(const TiXmlNode* node, plat::D3DLIGHT9& light, std::vector<std::string>* unread)
 {
     if (!node || !node->ToElement())
         return false;
-    plat::D3DLIGHT9 read = light;
+    std::vector<std::string> kept;
     const TiXmlNode* child = XmlFirstChildElement(node);
     const auto next = [&child] { return XmlTakeElement(&child); };
     int type = 0;
-    if (!XmlReadInt(next(), &type) || type < static_cast<int>(plat::D3DLIGHT_POINT) ||
-        type > static_cast<int>(plat::D3DLIGHT_DIRECTIONAL))
-        return false;
-    read.Type = static_cast<plat::D3DLIGHTTYPE>(type);
-    if (!ReadColor(next(), read.Diffuse) || !ReadColor(next(), read.Specular) ||
-        !ReadColor(next(), read.Ambient) || !ReadVector(next(), read.Position) ||
-        !ReadVector(next(), read.Direction))
-        return false;
-    float* const floats[] = {&read.Range,        &read.Falloff, &read.Attenuation0, &read.Attenuation1,
-                             &read.Attenuation2, &read.Theta,   &read.Phi};
-    for (float* value : floats)
-        if (!XmlReadFloat(next(), value) || !math::IsValidFloat(*value))
-            return false;
-    light = read;
-    return true;
+    if (XmlReadInt(next(), &type) && type >= static_cast<int>(plat::D3DLIGHT_POINT) &&
+        type <= static_cast<int>(plat::D3DLIGHT_DIRECTIONAL))
+        light.Type = static_cast<plat::D3DLIGHTTYPE>(type);
+    else
+        kept.push_back("Type");
+    const std::pair<plat::D3DCOLORVALUE*, const char*> colors[] = {
+        {&light.Diffuse, "Diffuse"}, {&light.Specular, "Specular"}, {&light.Ambient, "Ambient"}};
+    for (const auto& color : colors)
+        if (!ReadColor(next(), *color.first))
+            kept.push_back(color.second);
+    ReadVector(next(), light.Position, "Position", kept);
+    ReadVector(next(), light.Direction, "Direction", kept);
+    const std::pair<float*, const char*> floats[] = {{&light.Range, "Range"},
+                                                     {&light.Falloff, "Falloff"},
+                                                     {&light.Attenuation0, "Attenuation0"},
+                                                     {&light.Attenuation1, "Attenuation1"},
+                                                     {&light.Attenuation2, "Attenuation2"},
+                                                     {&light.Theta, "Theta"},
+                                                     {&light.Phi, "Phi"}};
+    for (const auto& field : floats)
+    {
+        float value = 0.0f;
+        if (XmlReadFloat(next(), &value) && math::IsValidFloat(value))
+            *field.first = value;
+        else
+            kept.push_back(field.second);
+    }
+    const bool whole = kept.empty();
+    if (unread != nullptr)
+        unread->insert(unread->end(), kept.begin(), kept.end());
+    return whole;
 }
 } // namespace gfx
 } // namespace dorvo

@@ -8,6 +8,7 @@
 #include "platform/d3d9types.h"
 
 #include <string>
+#include <vector>
 
 class TiXmlNode;
 
@@ -17,9 +18,12 @@ namespace gfx
 {
 // False, writing nothing, for a null parent or one that is not an element.
 bool WriteLight(TiXmlNode* parent, const plat::D3DLIGHT9& light, const std::string& name);
-// False, light unchanged, when the node is missing or not an element, a field is missing or not
-// a number within the engine's float bound (+-1e6), or the type is not point (1), spot (2) or
-// directional (3).
-bool ReadLight(const TiXmlNode* node, plat::D3DLIGHT9& light);
+// Reads the light over `light` field by field, so one damaged field costs that field alone: a
+// field that is missing or unusable (a number beyond the engine's float bound, +-1e6; a colour
+// with such a channel; a type other than point (1), spot (2) or directional (3)) keeps its value
+// and its name is added to `unread` ("Range", "Diffuse"; a vector's coordinates one by one,
+// "Position.y", or its name when none read). True when every field read; false when one was
+// kept, and (the light unchanged, nothing named) when the node is missing or not an element.
+bool ReadLight(const TiXmlNode* node, plat::D3DLIGHT9& light, std::vector<std::string>* unread = nullptr);
 } // namespace gfx
 } // namespace dorvo

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -150,44 +151,132 @@ TEST(LightXml, ALightKeepsItsThirteenFieldsInTheirOrder)
         EXPECT_FLOAT_EQ(got[i], want[i]) << "value " << i;
 }
 
-TEST(LightXml, AnIncompleteOrUnknownLightIsRefusedAndLeavesTheLightAlone)
+namespace
+{
+// Every value of a light in order, the type first, for comparing two lights.
+std::vector<float> Values(const plat::D3DLIGHT9& l)
+{
+    return {static_cast<float>(l.Type),
+            l.Diffuse.r,
+            l.Diffuse.g,
+            l.Diffuse.b,
+            l.Diffuse.a,
+            l.Specular.r,
+            l.Specular.g,
+            l.Specular.b,
+            l.Specular.a,
+            l.Ambient.r,
+            l.Ambient.g,
+            l.Ambient.b,
+            l.Ambient.a,
+            l.Position.x,
+            l.Position.y,
+            l.Position.z,
+            l.Direction.x,
+            l.Direction.y,
+            l.Direction.z,
+            l.Range,
+            l.Falloff,
+            l.Attenuation0,
+            l.Attenuation1,
+            l.Attenuation2,
+            l.Theta,
+            l.Phi};
+}
+} // namespace
+
+// A damaged field (missing, no number, beyond the engine's bound, a type that is none) keeps
+// the light's value and is named; every other field is read, a vector's good coordinates too.
+TEST(LightXml, ADamagedFieldCostsThatFieldAlone)
 {
     TiXmlElement room("Room");
     WriteLight(&room, SampleLight(), "L");
-    TiXmlElement* whole = room.FirstChildElement();
+    const TiXmlElement* whole = room.FirstChildElement();
+    // The light read over: each value apart from the sample's.
+    plat::D3DLIGHT9 before{};
+    before.Type = plat::D3DLIGHT_POINT;
+    before.Diffuse = before.Specular = before.Ambient = {0.1f, 0.1f, 0.1f, 0.1f};
+    before.Position = {7.0f, 7.0f, 7.0f};
+    before.Direction = {0.0f, 1.0f, 0.0f};
+    before.Range = 42.0f;
+    before.Falloff = before.Attenuation0 = before.Attenuation1 = before.Attenuation2 = 9.0f;
+    before.Theta = before.Phi = 9.0f;
 
-    TiXmlElement cut(*whole);
-    cut.RemoveChild(cut.LastChild()); // no "Phi"
-    TiXmlElement badType(*whole);
-    badType.FirstChildElement()->FirstChild()->SetValue("7");
-    TiXmlElement noColour(*whole);
-    noColour.RemoveChild(noColour.FirstChildElement("Color"));
-    // A range of 1e38 (or a position of nan) would overflow the lighting.
-    TiXmlElement hugeRange(*whole);
-    hugeRange.FirstChildElement("float")->FirstChild()->SetValue("1e38");
-    TiXmlElement nanPosition(*whole);
-    nanPosition.FirstChildElement("Vector")->FirstChildElement()->FirstChild()->SetValue("nan");
-
-    plat::D3DLIGHT9 light;
-    light.Range = 42.0f;
+    // The n-th float element ("Range" is the first) and a vector's coordinate.
+    auto floatField = [](TiXmlElement& light, int n)
+    {
+        TiXmlElement* field = light.FirstChildElement("float");
+        for (int i = 0; i < n; ++i)
+            field = field->NextSiblingElement("float");
+        return field;
+    };
     struct Case
     {
         const char* name;
-        const TiXmlNode* node;
+        std::function<void(TiXmlElement&)> damage;
+        std::vector<std::string> unread;
+        std::function<void(plat::D3DLIGHT9&)> kept; // the expected light: the sample, the damaged field kept
     };
-    const Case cases[] = {{"no node", nullptr},
-                          {"without its last field", &cut},
-                          {"type 7", &badType},
-                          {"a colour missing", &noColour},
-                          {"a range of 1e38", &hugeRange},
-                          {"a position of nan", &nanPosition}};
+    const plat::D3DLIGHT9 b = before;
+    const Case cases[] = {
+        {"abc in Range",
+         [&](TiXmlElement& l) { floatField(l, 0)->FirstChild()->SetValue("abc"); },
+         {"Range"},
+         [&](plat::D3DLIGHT9& l) { l.Range = b.Range; }},
+        {"a range of 1e38",
+         [&](TiXmlElement& l) { floatField(l, 0)->FirstChild()->SetValue("1e38"); },
+         {"Range"},
+         [&](plat::D3DLIGHT9& l) { l.Range = b.Range; }},
+        {"without its last field",
+         [](TiXmlElement& l) { l.RemoveChild(l.LastChild()); },
+         {"Phi"},
+         [&](plat::D3DLIGHT9& l) { l.Phi = b.Phi; }},
+        {"type 7",
+         [](TiXmlElement& l) { l.FirstChildElement()->FirstChild()->SetValue("7"); },
+         {"Type"},
+         [&](plat::D3DLIGHT9& l) { l.Type = b.Type; }},
+        {"a diffuse channel nan",
+         [](TiXmlElement& l)
+         { l.FirstChildElement("Color")->FirstChildElement()->FirstChild()->SetValue("nan"); },
+         {"Diffuse"},
+         [&](plat::D3DLIGHT9& l) { l.Diffuse = b.Diffuse; }},
+        {"a position's y of nan",
+         [](TiXmlElement& l) {
+             l.FirstChildElement("Vector")->FirstChildElement()->NextSiblingElement()->FirstChild()->SetValue(
+                 "nan");
+         },
+         {"Position.y"},
+         [&](plat::D3DLIGHT9& l) { l.Position.y = b.Position.y; }},
+        {"a position of no numbers",
+         [](TiXmlElement& l)
+         {
+             TiXmlElement* position = l.FirstChildElement("Vector");
+             position->Clear();
+             position->LinkEndChild(new TiXmlText("1 2 3"));
+         },
+         {"Position"},
+         [&](plat::D3DLIGHT9& l) { l.Position = b.Position; }},
+    };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        EXPECT_FALSE(ReadLight(c.node, light));
-        EXPECT_FLOAT_EQ(light.Range, 42.0f);
-        EXPECT_EQ(light.Type, plat::D3DLIGHT_POINT);
+        TiXmlElement damaged(*whole);
+        c.damage(damaged);
+        plat::D3DLIGHT9 light = before;
+        std::vector<std::string> unread;
+        EXPECT_FALSE(ReadLight(&damaged, light, &unread));
+        EXPECT_EQ(unread, c.unread);
+        plat::D3DLIGHT9 expected = SampleLight();
+        c.kept(expected);
+        EXPECT_EQ(Values(light), Values(expected));
     }
+
+    // No node: nothing read, nothing named.
+    plat::D3DLIGHT9 light = before;
+    std::vector<std::string> unread;
+    EXPECT_FALSE(ReadLight(nullptr, light, &unread));
+    EXPECT_TRUE(unread.empty());
+    EXPECT_EQ(Values(light), Values(before));
     EXPECT_FALSE(WriteLight(nullptr, light, "L"));
 }
 
