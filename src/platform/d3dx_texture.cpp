@@ -74,8 +74,7 @@ HRESULT D3DXCreateTextureFromFileW(IDirect3DDevice9* device, const wchar_t* file
     std::vector<unsigned char> bytes;
     std::string reason;
     detail::ImageHeader header;
-    const UINT maxSide =
-        std::min({d->Caps().MaxTextureWidth, d->Caps().MaxTextureHeight, UINT{kMaxTextureFileSide}});
+    const UINT maxSide = std::min(d->Caps().MaxTextureWidth, d->Caps().MaxTextureHeight);
     // The header first: a texture past the side limit or the budget costs its file's bytes only.
     bool fits = false;
     std::error_code ec;
@@ -90,7 +89,8 @@ HRESULT D3DXCreateTextureFromFileW(IDirect3DDevice9* device, const wchar_t* file
         const std::uint64_t held = FileTexturesHeld(*d);
         if (header.width > maxSide || header.height > maxSide)
             reason = "the image is " + std::to_string(header.width) + " x " + std::to_string(header.height) +
-                     " pixels, more than the " + std::to_string(maxSide) + " a side a texture may have";
+                     " pixels, more than the " + std::to_string(maxSide) +
+                     " a side the device's textures may have";
         else if (held + cost > s_textureFileBudget)
             reason = "its " + Megabytes(cost) + " with the " + Megabytes(held) +
                      " of the textures already loaded would pass the " + Megabytes(s_textureFileBudget) +
