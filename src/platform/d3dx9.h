@@ -89,9 +89,15 @@ std::uint64_t SetTextureFileBudget(std::uint64_t bytes);
 HRESULT D3DXCreateTextureFromFileW(IDirect3DDevice9* device, const wchar_t* fileName,
                                    IDirect3DTexture9** texture);
 
-// The surface as an opaque 8-bit PNG, top row first. Only PNG, without palette or rectangle. The
-// file is written as a picture through plat::SaveRunFile: a name it refuses gives one line and
-// E_FAIL.
+// The format a picture's name asks for by its ending, in any case: ".png" PNG, ".bmp" BMP,
+// ".jpg" and ".jpeg" JPG. False for any other name.
+bool ImageFormatOfName(const std::string& fileName, D3DXIMAGE_FILEFORMAT& format);
+
+// The surface as an opaque 8-bit picture, top row first: a PNG, a 24-bit BMP or a JPG (quality
+// 95, colour at full resolution). No palette or rectangle. The name must end as the format asks
+// (ImageFormatOfName), so a file never holds another format than its name says; otherwise one
+// line and D3DERR_INVALIDCALL. The file is written as a picture through plat::SaveRunFile: a
+// name it refuses gives one line and E_FAIL.
 HRESULT D3DXSaveSurfaceToFileW(const wchar_t* fileName, D3DXIMAGE_FILEFORMAT format,
                                IDirect3DSurface9* surface, const void* palette, const RECT* sourceRect);
 
