@@ -74,13 +74,14 @@ constexpr HRESULT D3DXERR_INVALIDDATA = static_cast<HRESULT>(0x88760B59u);
 // image has no alpha) with its full mip chain, at the image's own size. A missing, empty,
 // truncated or non-image file gives a null texture and one line in the log naming the
 // file and the reason. So that a shared file cannot cost gigabytes, the file is at most
-// kMaxTextureFileBytes, the image at most kMaxTextureFileSide pixels a side (the game's own are
-// at most 512), and all live textures made from files together, with their mip chains, at most
-// the budget (the game's own take about 21 MB): the header is read first, so an image refused
-// for its size is never decoded.
-constexpr UINT kMaxTextureFileSide = 2048;
+// kMaxTextureFileBytes, the image at most the device's own largest texture a side (its caps'
+// MaxTextureWidth and MaxTextureHeight: GL_MAX_TEXTURE_SIZE on OpenGL, 8192 headless), and all
+// live textures made from files together, with their mip chains, at most the budget: room for
+// all the game's own art (21 MB) beside a shared set of large ones (six 2048 x 2048 and a
+// 4096 x 4096 take 224 MB). The header is read first, so an image refused for its size is
+// never decoded.
 constexpr std::uint64_t kMaxTextureFileBytes = std::uint64_t{32} << 20;
-constexpr std::uint64_t kTextureFileBudgetBytes = std::uint64_t{64} << 20;
+constexpr std::uint64_t kTextureFileBudgetBytes = std::uint64_t{512} << 20;
 // The budget in force; for tests, SetTextureFileBudget changes it (0 restores the constant) and
 // returns the previous one.
 std::uint64_t TextureFileBudget();
@@ -88,9 +89,15 @@ std::uint64_t SetTextureFileBudget(std::uint64_t bytes);
 HRESULT D3DXCreateTextureFromFileW(IDirect3DDevice9* device, const wchar_t* fileName,
                                    IDirect3DTexture9** texture);
 
-// The surface as an opaque 8-bit PNG, top row first. Only PNG, without palette or rectangle. The
-// file is written as a picture through plat::SaveRunFile: a name it refuses gives one line and
-// E_FAIL.
+// The format a picture's name asks for by its ending, in any case: ".png" PNG, ".bmp" BMP,
+// ".jpg" and ".jpeg" JPG. False for any other name.
+bool ImageFormatOfName(const std::string& fileName, D3DXIMAGE_FILEFORMAT& format);
+
+// The surface as an opaque 8-bit picture, top row first: a PNG, a 24-bit BMP or a JPG (quality
+// 95, colour at full resolution). No palette or rectangle. The name must end as the format asks
+// (ImageFormatOfName), so a file never holds another format than its name says; otherwise one
+// line and D3DERR_INVALIDCALL. The file is written as a picture through plat::SaveRunFile: a
+// name it refuses gives one line and E_FAIL.
 HRESULT D3DXSaveSurfaceToFileW(const wchar_t* fileName, D3DXIMAGE_FILEFORMAT format,
                                IDirect3DSurface9* surface, const void* palette, const RECT* sourceRect);
 

@@ -7,6 +7,7 @@
 #include "platform/log.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 
@@ -74,8 +75,7 @@ HRESULT D3DXCreateTextureFromFileW(IDirect3DDevice9* device, const wchar_t* file
     std::vector<unsigned char> bytes;
     std::string reason;
     detail::ImageHeader header;
-    const UINT maxSide =
-        std::min({d->Caps().MaxTextureWidth, d->Caps().MaxTextureHeight, UINT{kMaxTextureFileSide}});
+    const UINT maxSide = std::min(d->Caps().MaxTextureWidth, d->Caps().MaxTextureHeight);
     // The header first: a texture past the side limit or the budget costs its file's bytes only.
     bool fits = false;
     std::error_code ec;
@@ -90,7 +90,8 @@ HRESULT D3DXCreateTextureFromFileW(IDirect3DDevice9* device, const wchar_t* file
         const std::uint64_t held = FileTexturesHeld(*d);
         if (header.width > maxSide || header.height > maxSide)
             reason = "the image is " + std::to_string(header.width) + " x " + std::to_string(header.height) +
-                     " pixels, more than the " + std::to_string(maxSide) + " a side a texture may have";
+                     " pixels, more than the " + std::to_string(maxSide) +
+                     " a side the device's textures may have";
         else if (held + cost > s_textureFileBudget)
             reason = "its " + Megabytes(cost) + " with the " + Megabytes(held) +
                      " of the textures already loaded would pass the " + Megabytes(s_textureFileBudget) +
@@ -153,14 +154,45 @@ HRESULT D3DXCreateTextureFromFileW(IDirect3DDevice9* device, const wchar_t* file
     return S_OK;
 }
 
+bool ImageFormatOfName(const std::string& fileName, D3DXIMAGE_FILEFORMAT& format)
+{
+    const std::size_t dot = fileName.rfind('.');
+    if (dot == std::string::npos || fileName.find_first_of("/\\", dot) != std::string::npos)
+        return false;
+    std::string ending = fileName.substr(dot);
+    std::transform(ending.begin(), ending.end(), ending.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (ending == ".png")
+        format = D3DXIFF_PNG;
+    else if (ending == ".bmp")
+        format = D3DXIFF_BMP;
+    else if (ending == ".jpg" || ending == ".jpeg")
+        format = D3DXIFF_JPG;
+    else
+        return false;
+    return true;
+}
+
 HRESULT D3DXSaveSurfaceToFileW(const wchar_t* fileName, D3DXIMAGE_FILEFORMAT format,
                                IDirect3DSurface9* surface, const void* palette, const RECT* sourceRect)
 {
     auto* s = dynamic_cast<detail::TextureSurface*>(surface);
     detail::DeviceBase* device = s ? s->GetTexture().Device() : nullptr;
-    if (!fileName || !device || format != D3DXIFF_PNG || palette || sourceRect)
+    if (!fileName || !device || palette || sourceRect ||
+        (format != D3DXIFF_PNG && format != D3DXIFF_BMP && format != D3DXIFF_JPG))
         return D3DERR_INVALIDCALL;
     const std::string name = ToNarrow(fileName);
+    D3DXIMAGE_FILEFORMAT named = D3DXIFF_PNG;
+    if (!ImageFormatOfName(name, named) || named != format)
+    {
+        const char* ending = format == D3DXIFF_PNG   ? ".png"
+                             : format == D3DXIFF_BMP ? ".bmp"
+                                                     : ".jpg or .jpeg";
+        Report("D3DXSaveSurfaceToFileW", name,
+               std::string("the name does not end in ") + ending + ", as the picture's format asks",
+               "nothing is written");
+        return D3DERR_INVALIDCALL;
+    }
     if (device->IsLogging())
     {
         devicedebug::LoggedCall call;
@@ -170,14 +202,23 @@ HRESULT D3DXSaveSurfaceToFileW(const wchar_t* fileName, D3DXIMAGE_FILEFORMAT for
         device->Log(std::move(call));
     }
     std::vector<std::uint32_t> pixels;
-    std::vector<unsigned char> png;
-    if (!device->ReadSurface(*s, pixels) || !detail::EncodePng(pixels, s->Width(), s->Height(), png))
+    std::vector<unsigned char> picture;
+    if (!device->ReadSurface(*s, pixels))
     {
         Report("D3DXSaveSurfaceToFileW", name, "the surface cannot be read", "nothing is written");
         return E_FAIL;
     }
+    const bool encoded = format == D3DXIFF_PNG ? detail::EncodePng(pixels, s->Width(), s->Height(), picture)
+                         : format == D3DXIFF_BMP
+                             ? detail::EncodeBmp(pixels, s->Width(), s->Height(), picture)
+                             : detail::EncodeJpg(pixels, s->Width(), s->Height(), picture);
+    if (!encoded)
+    {
+        Report("D3DXSaveSurfaceToFileW", name, "the picture cannot be encoded", "nothing is written");
+        return E_FAIL;
+    }
     std::string error;
-    if (!SaveRunFile(name, std::string(png.begin(), png.end()), SaveKind::Image, error))
+    if (!SaveRunFile(name, std::string(picture.begin(), picture.end()), SaveKind::Image, error))
     {
         DORVO_LOG("D3DXSaveSurfaceToFileW: %s; nothing is written", error.c_str());
         return E_FAIL;

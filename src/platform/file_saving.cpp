@@ -21,6 +21,10 @@ namespace
 {
 // Longest path a save may name: far beyond the run folder's deepest file.
 constexpr std::size_t kMaxSavePathLength = 1024;
+// Longest file name a save may have: the file system's 255 bytes less the longest ending a save
+// adds while it writes (".tmp" and ".old" beside each file, ".journal.tmp" beside a group's
+// last), so a name is never taken and then found too long halfway through the save.
+constexpr std::size_t kMaxSaveLeafLength = 255 - (sizeof(".journal.tmp") - 1);
 
 std::vector<fs::path>& ProtectedFolders()
 {
@@ -78,7 +82,7 @@ std::string LowerExtension(const std::string& path)
 bool ExtensionFits(const std::string& extension, SaveKind kind)
 {
     static const std::vector<std::string> data = {".xml"};
-    static const std::vector<std::string> images = {".png", ".bmp", ".jpg"};
+    static const std::vector<std::string> images = {".png", ".bmp", ".jpg", ".jpeg"};
     static const std::vector<std::string> logs = {".txt", ".log", ".xml"};
     const std::vector<std::string>& allowed = kind == SaveKind::Data    ? data
                                               : kind == SaveKind::Image ? images
@@ -93,7 +97,7 @@ const char* ExtensionRule(SaveKind kind)
     case SaveKind::Data:
         return "a save must be an .xml file";
     case SaveKind::Image:
-        return "a picture must be a .png, .bmp or .jpg file";
+        return "a picture must be .png, .bmp, .jpg or .jpeg";
     default:
         return "a log must be a .txt, .log or .xml file";
     }
@@ -152,6 +156,19 @@ std::string CheckedTarget(const std::string& path, SaveKind kind, std::string& w
         why = "the name is a folder";
         return std::string();
     }
+    if (leaf.size() > kMaxSaveLeafLength)
+    {
+        why = "the file name is longer than " + std::to_string(kMaxSaveLeafLength) + " bytes";
+        return std::string();
+    }
+    // A picture named by its ending alone (".png", a typed `"".png`) is a hidden file, or one the
+    // player meant to name and did not.
+    if (kind == SaveKind::Image &&
+        leaf.find_first_not_of("\"'. ") >= leaf.size() - LowerExtension(leaf).size())
+    {
+        why = "the name has nothing before its ending";
+        return std::string();
+    }
     const std::string resolvedFolder = ResolvePath(folder);
     target = resolvedFolder + "/" + leaf;
 
@@ -179,6 +196,13 @@ std::string CheckedTarget(const std::string& path, SaveKind kind, std::string& w
                 why = "the folder holds the game's data";
                 return std::string();
             }
+    // Pictures are named by players: a folder they have not made is said at once, not found
+    // when the frame is written.
+    if (kind == SaveKind::Image && !fs::is_directory(resolvedFolder, ec))
+    {
+        why = "its folder does not exist";
+        return std::string();
+    }
     struct stat info = {};
     if (::lstat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
     {

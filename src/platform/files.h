@@ -37,10 +37,12 @@ std::FILE* OpenFile(const std::string& path, const char* mode);
 //   still once every symbolic link on the way is followed;
 // - lead to a regular file or to nothing: a folder, a FIFO, a device or a symbolic link is
 //   refused;
-// - fit its kind: a save is an ".xml" file; a picture a ".png", ".bmp" or ".jpg" file outside
-//   every folder the program reads data from (ProtectDataFolder), so a picture never replaces
-//   the settings, a profile, a room, a puzzle or game art; a log a ".txt", ".log" or ".xml" file
-//   outside those folders.
+// - have a file name of at most 243 bytes, so that the endings a save adds while it writes still
+//   fit the file system's 255;
+// - fit its kind: a save is an ".xml" file; a picture a ".png", ".bmp", ".jpg" or ".jpeg" file
+//   with something before its ending, in a folder that exists, outside every folder the program
+//   reads data from (ProtectDataFolder), so a picture never replaces the settings, a profile, a
+//   room, a puzzle or game art; a log a ".txt", ".log" or ".xml" file outside those folders.
 // A save, a picture or a new log is then written atomically (WriteFileAtomically).
 enum class SaveKind
 {

@@ -314,21 +314,62 @@ void HalveImage(const std::uint32_t* src, UINT width, UINT height, std::uint32_t
     }
 }
 
-bool EncodePng(const std::vector<std::uint32_t>& pixels, UINT width, UINT height,
-               std::vector<unsigned char>& png)
+namespace
 {
-    if (width == 0 || height == 0 || pixels.size() != static_cast<std::size_t>(width) * height)
+// The pixels as the encoders take them: 8-bit R, G, B, top row first. False for a size that does
+// not match or that the encoders' int sizes cannot hold.
+bool ToRgb(const std::vector<std::uint32_t>& pixels, UINT width, UINT height, std::vector<unsigned char>& rgb)
+{
+    if (width == 0 || height == 0 || width > 65535 || height > 65535 ||
+        pixels.size() != static_cast<std::size_t>(width) * height)
         return false;
-    std::vector<unsigned char> rgb(pixels.size() * 3);
+    rgb.resize(pixels.size() * 3);
     for (std::size_t i = 0; i < pixels.size(); ++i)
     {
         rgb[3 * i + 0] = static_cast<unsigned char>((pixels[i] >> 16) & 0xFF);
         rgb[3 * i + 1] = static_cast<unsigned char>((pixels[i] >> 8) & 0xFF);
         rgb[3 * i + 2] = static_cast<unsigned char>(pixels[i] & 0xFF);
     }
+    return true;
+}
+} // namespace
+
+bool EncodePng(const std::vector<std::uint32_t>& pixels, UINT width, UINT height,
+               std::vector<unsigned char>& png)
+{
+    std::vector<unsigned char> rgb;
     png.clear();
+    if (!ToRgb(pixels, width, height, rgb))
+        return false;
     const int w = static_cast<int>(width), h = static_cast<int>(height);
     return stbi_write_png_to_func(&AppendToVector, &png, w, h, 3, rgb.data(), w * 3) != 0 && !png.empty();
+}
+
+bool EncodeBmp(const std::vector<std::uint32_t>& pixels, UINT width, UINT height,
+               std::vector<unsigned char>& bmp)
+{
+    std::vector<unsigned char> rgb;
+    bmp.clear();
+    if (!ToRgb(pixels, width, height, rgb))
+        return false;
+    return stbi_write_bmp_to_func(&AppendToVector, &bmp, static_cast<int>(width), static_cast<int>(height), 3,
+                                  rgb.data()) != 0 &&
+           !bmp.empty();
+}
+
+bool EncodeJpg(const std::vector<std::uint32_t>& pixels, UINT width, UINT height,
+               std::vector<unsigned char>& jpg)
+{
+    std::vector<unsigned char> rgb;
+    jpg.clear();
+    if (!ToRgb(pixels, width, height, rgb))
+        return false;
+    // Above 90 stb keeps the colour at full resolution, so the console's and menus' small
+    // coloured text stays sharp.
+    constexpr int kQuality = 95;
+    return stbi_write_jpg_to_func(&AppendToVector, &jpg, static_cast<int>(width), static_cast<int>(height), 3,
+                                  rgb.data(), kQuality) != 0 &&
+           !jpg.empty();
 }
 
 bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& bytes, std::string& reason)

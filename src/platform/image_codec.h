@@ -1,7 +1,7 @@
 // Image files in and out for the texture helpers: PNG (libpng) and JPG (libjpeg-turbo) decoded
 // after our own checks (a known signature, chunks that end, a size the caller can hold) straight
-// into the caller's pixels, PNG written with stb_image_write. Pixels are A8R8G8B8 words, top row
-// first.
+// into the caller's pixels; PNG, BMP and JPG written with stb_image_write. Pixels are A8R8G8B8
+// words, top row first.
 #pragma once
 
 #include "platform/win32.h"
@@ -46,9 +46,15 @@ bool DecodeImage(const unsigned char* data, std::size_t size, UINT maxSize, Deco
 // (up to) 2 x 2 pixels of src it covers.
 void HalveImage(const std::uint32_t* src, UINT width, UINT height, std::uint32_t* dst);
 
-// An opaque 8-bit RGB PNG of the pixels, top row first.
+// An opaque 8-bit RGB picture of the pixels, top row first: a PNG, a 24-bit BMP or a JPG
+// (quality 95, colour at full resolution). False, with the bytes empty, when the pixels are not
+// width x height or a side is past 65535.
 bool EncodePng(const std::vector<std::uint32_t>& pixels, UINT width, UINT height,
                std::vector<unsigned char>& png);
+bool EncodeBmp(const std::vector<std::uint32_t>& pixels, UINT width, UINT height,
+               std::vector<unsigned char>& bmp);
+bool EncodeJpg(const std::vector<std::uint32_t>& pixels, UINT width, UINT height,
+               std::vector<unsigned char>& jpg);
 
 // A whole file through the path helper. False with the reason.
 bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& bytes, std::string& reason);

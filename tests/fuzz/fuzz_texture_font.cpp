@@ -2,7 +2,7 @@
 // D3DXCreateTextureFromFileW and D3DXCreateFontIndirectW on the headless device, which must
 // refuse what they cannot read (one line each) and never crash, hang or read out of bounds. A
 // decoded image has a size within the limit asked for and a pixel for each place; a texture made
-// from a file is within the texture side limit.
+// from a file is within the device's side and the textures' budget.
 // Bounded run: 2000 inputs
 #include "FuzzSupport.h"
 
@@ -25,6 +25,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     plat::DXUTInit(false, false, false, false);
     if (plat::FAILED(plat::DXUTCreateDevice(plat::D3DADAPTER_DEFAULT, true, 64, 64)))
         fuzzsupport::Fail("the headless device cannot be made");
+    // A header may claim up to the device's 8192 a side; a smaller budget keeps each input's
+    // texture, which is refused or made whole, within a few megabytes and every path reached.
+    plat::SetTextureFileBudget(std::uint64_t{16} << 20);
     return 0;
 }
 
@@ -78,8 +81,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         D3DSURFACE_DESC desc;
         texture->GetLevelDesc(0, &desc);
-        FUZZ_CHECK(desc.Width <= kMaxTextureFileSide && desc.Height <= kMaxTextureFileSide,
-                   "a texture past the side limit was made: " + std::to_string(desc.Width) + " x " +
+        D3DCAPS9 caps;
+        device->GetDeviceCaps(&caps);
+        FUZZ_CHECK(desc.Width <= caps.MaxTextureWidth && desc.Height <= caps.MaxTextureHeight,
+                   "a texture past the device's side was made: " + std::to_string(desc.Width) + " x " +
+                       std::to_string(desc.Height));
+        FUZZ_CHECK(std::uint64_t{desc.Width} * desc.Height * 4 <= TextureFileBudget(),
+                   "a texture past the budget was made: " + std::to_string(desc.Width) + " x " +
                        std::to_string(desc.Height));
         texture->Release();
     }

@@ -1,5 +1,5 @@
 // The device model on the headless memory device: counting and pools, survivors of a reset,
-// targets and viewports, clears and stretch-copies that really change memory, PNG files, and
+// targets and viewports, clears and stretch-copies that really change memory, PNG, BMP and JPG files, and
 // calls that are wrong.
 #include "platform/d3dx9.h"
 #include "platform/device_debug.h"
@@ -9,11 +9,17 @@
 #include "platform/image_codec.h"
 
 #include "LogCapture.h"
+#include "PngPicture.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 using namespace plat;
@@ -363,7 +369,6 @@ TEST_F(HeadlessDeviceTest, SavedSurfaceReadsBackEqualAndOpaque)
     IDirect3DSurface9* back = nullptr;
     device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back);
     ASSERT_TRUE(SUCCEEDED(D3DXSaveSurfaceToFileW(L"shot.png", D3DXIFF_PNG, back, nullptr, nullptr)));
-    EXPECT_EQ(D3DXSaveSurfaceToFileW(L"shot.jpg", D3DXIFF_JPG, back, nullptr, nullptr), D3DERR_INVALIDCALL);
     back->Release();
     std::vector<unsigned char> bytes;
     std::string reason;
@@ -380,6 +385,72 @@ TEST_F(HeadlessDeviceTest, SavedSurfaceReadsBackEqualAndOpaque)
     EXPECT_EQ(image.pixels, pixels);
     EXPECT_EQ(image.pixels[0], 0xFF102030u);
     EXPECT_EQ(image.pixels[47 * 64 + 11], 0xFFFFFF00u); // the bottom row is the last
+}
+
+// A picture holds the format its name asks for: a BMP the same pixels as the surface, a JPG
+// nearly them. A name that asks for another format than the one given writes nothing and says
+// so in one line.
+TEST_F(HeadlessDeviceTest, SavedSurfaceHoldsTheFormatItsNameAsks)
+{
+    testsupport::TempWorkDir dir;
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF3080C0u, 1.0f, 0);
+    D3DVIEWPORT9 v;
+    v.X = 16;
+    v.Y = 16;
+    v.Width = 16;
+    v.Height = 16;
+    device->SetViewport(&v);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFF0E010u, 1.0f, 0);
+    IDirect3DSurface9* back = nullptr;
+    device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back);
+    std::vector<D3DCOLOR> frame;
+    device->ReadBackBuffer(frame);
+
+    const struct
+    {
+        const wchar_t* name;
+        D3DXIMAGE_FILEFORMAT format;
+        std::string signature;
+        int tolerance; // per channel
+    } cases[] = {
+        {L"shot.bmp", D3DXIFF_BMP, "BM", 0},
+        {L"shot.JPG", D3DXIFF_JPG, "\xFF\xD8\xFF", 12},
+        {L"shot.jpeg", D3DXIFF_JPG, "\xFF\xD8\xFF", 12},
+        {L"shot.Png", D3DXIFF_PNG, "\x89PNG", 0},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string name = ToNarrow(c.name);
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(SUCCEEDED(D3DXSaveSurfaceToFileW(c.name, c.format, back, nullptr, nullptr)));
+        std::ifstream in(name, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_EQ(bytes.compare(0, c.signature.size(), c.signature), 0);
+        const testsupport::PngPicture picture = testsupport::LoadPng(name);
+        ASSERT_EQ(picture.width, 64);
+        ASSERT_EQ(picture.height, 48);
+        int worst = 0;
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 64; ++x)
+                for (int channel = 0; channel < 3; ++channel)
+                {
+                    const int expected = static_cast<int>(frame[y * 64 + x] >> (16 - 8 * channel) & 0xFF);
+                    worst = std::max(worst, std::abs(picture.At(x, y, channel) - expected));
+                }
+        EXPECT_LE(worst, c.tolerance);
+    }
+
+    testsupport::LogCapture logged;
+    EXPECT_EQ(D3DXSaveSurfaceToFileW(L"wrong.jpg", D3DXIFF_PNG, back, nullptr, nullptr), D3DERR_INVALIDCALL);
+    EXPECT_EQ(D3DXSaveSurfaceToFileW(L"wrong.png", D3DXIFF_BMP, back, nullptr, nullptr), D3DERR_INVALIDCALL);
+    EXPECT_EQ(logged.Lines(), (std::vector<std::string>{
+                                  "D3DXSaveSurfaceToFileW: wrong.jpg: the name does not end in .png, as "
+                                  "the picture's format asks; nothing is written",
+                                  "D3DXSaveSurfaceToFileW: wrong.png: the name does not end in .bmp, as "
+                                  "the picture's format asks; nothing is written"}));
+    EXPECT_FALSE(std::filesystem::exists("wrong.jpg"));
+    EXPECT_FALSE(std::filesystem::exists("wrong.png"));
+    back->Release();
 }
 
 TEST_F(HeadlessDeviceTest, WrongCallsAreRefusedAndChangeNothing)

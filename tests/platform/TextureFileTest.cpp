@@ -265,11 +265,11 @@ TEST_F(TextureFileTest, BadFilesGiveNoTextureAndOneLineNamingFileAndReason)
     EXPECT_EQ(headless::Resources().size(), 2u);
 }
 
-// A shared texture cannot cost gigabytes: an image wider or taller than the side limit is
-// refused from its header (a 16384-pixel-wide strip decodes in a moment but is no texture the
-// game has), and once the live textures made from files hold the budget the next one is
-// refused with one line, until one of them is released.
-TEST_F(TextureFileTest, TexturesPastTheSideLimitOrTheBudgetAreRefusedWithOneLine)
+// A shared texture cannot cost gigabytes: an image wider or taller than the device's textures
+// may be (8192 a side headless) is refused from its header, and once the live textures made
+// from files hold the budget the next one is refused with one line, until one of them is
+// released.
+TEST_F(TextureFileTest, TexturesPastTheDevicesSideOrTheBudgetAreRefusedWithOneLine)
 {
     std::vector<unsigned char> strip(std::size_t{16384} * 4 * 3, 200);
     ASSERT_TRUE(stbi_write_png("strip.png", 16384, 4, 3, strip.data(), 16384 * 3));
@@ -290,10 +290,10 @@ TEST_F(TextureFileTest, TexturesPastTheSideLimitOrTheBudgetAreRefusedWithOneLine
     EXPECT_EQ(
         logged.Lines(),
         (std::vector<std::string>{
-            "D3DXCreateTextureFromFileW: strip.png: the image is 16384 x 4 pixels, more than the 2048 a "
-            "side a texture may have; no texture is made",
-            "D3DXCreateTextureFromFileW: tall.png: the image is 4 x 16384 pixels, more than the 2048 a "
-            "side a texture may have; no texture is made"}));
+            "D3DXCreateTextureFromFileW: strip.png: the image is 16384 x 4 pixels, more than the 8192 a "
+            "side the device's textures may have; no texture is made",
+            "D3DXCreateTextureFromFileW: tall.png: the image is 4 x 16384 pixels, more than the 8192 a "
+            "side the device's textures may have; no texture is made"}));
     logged.Clear();
 
     IDirect3DTexture9* held[3] = {};
@@ -315,6 +315,75 @@ TEST_F(TextureFileTest, TexturesPastTheSideLimitOrTheBudgetAreRefusedWithOneLine
     held[2]->Release();
     SetTextureFileBudget(saved);
     EXPECT_EQ(TextureFileBudget(), kTextureFileBudgetBytes);
+}
+
+// The side limit is the device's own and the budget leaves room for a large shared set beside
+// the game's art: a 4096 x 4096 image and six of 2048 x 2048 (224 MB with their mip chains) all
+// load whole on the headless device (8192 a side). On a device whose textures are at most 1024 a
+// side, the 2048 one is refused from its header.
+TEST_F(TextureFileTest, ImagesUpToTheDevicesSideLoadAndALargeSharedSetFitsTheBudget)
+{
+    // Each pixel tells where it is, so a level placed wrong or cut short shows.
+    const auto write = [](const char* name, int side)
+    {
+        std::vector<unsigned char> rgb(std::size_t(side) * side * 3);
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+            {
+                unsigned char* p = &rgb[(std::size_t(y) * side + x) * 3];
+                p[0] = static_cast<unsigned char>(x);
+                p[1] = static_cast<unsigned char>(y);
+                p[2] = static_cast<unsigned char>((x >> 8) + (y >> 8) * 16);
+            }
+        return stbi_write_png(name, side, side, 3, rgb.data(), side * 3) != 0;
+    };
+    ASSERT_TRUE(write("huge.png", 4096));
+    ASSERT_TRUE(write("large.png", 2048));
+
+    testsupport::LogCapture logged;
+    std::vector<IDirect3DTexture9*> held;
+    for (const wchar_t* name :
+         {L"huge.png", L"large.png", L"large.png", L"large.png", L"large.png", L"large.png", L"large.png"})
+    {
+        IDirect3DTexture9* texture = nullptr;
+        ASSERT_TRUE(SUCCEEDED(D3DXCreateTextureFromFileW(device, name, &texture))) << logged.Text();
+        held.push_back(texture);
+    }
+    EXPECT_TRUE(logged.Lines().empty()) << logged.Text();
+    for (std::size_t i = 0; i < held.size(); ++i)
+    {
+        const UINT side = i == 0 ? 4096 : 2048;
+        SCOPED_TRACE(side);
+        D3DSURFACE_DESC top, last;
+        held[i]->GetLevelDesc(0, &top);
+        EXPECT_EQ(top.Width, side);
+        EXPECT_EQ(top.Height, side);
+        EXPECT_EQ(held[i]->GetLevelCount(), i == 0 ? 13u : 12u);
+        held[i]->GetLevelDesc(held[i]->GetLevelCount() - 1, &last);
+        EXPECT_EQ(last.Width, 1u);
+        if (i < 2)
+        {
+            const std::vector<std::uint32_t> pixels = Level(held[i], 0);
+            const std::uint32_t corner = static_cast<std::uint32_t>((side - 1) >> 8) * 17;
+            EXPECT_EQ(pixels.back(), 0xFF000000u | 0xFFFF00u | corner);
+            EXPECT_EQ(pixels[std::size_t{side} * 300 + 260],
+                      0xFF000000u | (260 & 0xFF) << 16 | (300 & 0xFF) << 8 | (1 + 1 * 16));
+        }
+    }
+    for (IDirect3DTexture9* texture : held)
+        texture->Release();
+
+    headless::Reset();
+    headless::SetCaps(PassingCaps(1024));
+    DXUTInit(false, false, false, true);
+    ASSERT_TRUE(SUCCEEDED(DXUTCreateDevice(D3DADAPTER_DEFAULT, true, 64, 48)));
+    IDirect3DTexture9* texture = nullptr;
+    EXPECT_TRUE(FAILED(D3DXCreateTextureFromFileW(DXUTGetD3D9Device(), L"large.png", &texture)));
+    EXPECT_EQ(texture, nullptr);
+    EXPECT_EQ(logged.Lines(), std::vector<std::string>{
+                                  "D3DXCreateTextureFromFileW: large.png: the image is 2048 x 2048 pixels, "
+                                  "more than the 1024 a side the device's textures may have; no texture "
+                                  "is made"});
 }
 
 // Every kind of PNG comes out as A8R8G8B8 words: palettes with and without transparency, grey of

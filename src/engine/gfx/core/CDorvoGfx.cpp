@@ -934,20 +934,31 @@ bool CDorvoGfx::GetDeviceOption() const
 
 // ---- Screenshots -----------------------------------------------------------------------------------
 
+namespace
+{
+// A name as the console shows it: a long one keeps its start and its ending around "...", so
+// that the reason after it still fits the console window's width.
+std::string ShownName(const std::string& name)
+{
+    return name.size() > 24 ? name.substr(0, 12) + "..." + name.substr(name.size() - 9) : name;
+}
+} // namespace
+
 void CDorvoGfx::TakeScreenShot(std::string fileName)
 {
-    // A name typed without an ending is a picture all the same: it is saved as a PNG.
+    // A name typed without an ending is a picture all the same: it is saved as a PNG. A name
+    // that ends in a separator names no file and is refused as a folder.
     const std::size_t base = fileName.find_last_of("/\\");
-    if (!fileName.empty() &&
-        fileName.find('.', base == std::string::npos ? 0 : base + 1) == std::string::npos)
+    const std::size_t leaf = base == std::string::npos ? 0 : base + 1;
+    if (leaf < fileName.size() && fileName.find('.', leaf) == std::string::npos)
         fileName += ".png";
     // A typed name is checked now, so the player reads why it was refused.
     const std::string why =
         fileName.empty() ? std::string() : plat::SaveRefusal(fileName, plat::SaveKind::Image);
     if (!why.empty())
     {
-        const std::string shown = fileName.size() > 64 ? fileName.substr(0, 64) + "..." : fileName;
-        common::ConsoleInterface::ShowLine("ERROR: Cannot save a screenshot as " + shown + ": " + why);
+        common::ConsoleInterface::ShowLine("ERROR: Cannot save a screenshot as " + ShownName(fileName) +
+                                           ": " + why);
         return;
     }
     m_pendingScreenShots.push_back(std::move(fileName));
@@ -980,15 +991,23 @@ void CDorvoGfx::SaveScreenShots()
     if (plat::FAILED(core.GetBackBuffer(0, 0, &backBuffer)) || !backBuffer)
     {
         DORVO_LOG("CDorvoGfx::SaveScreenShots: the back buffer could not be read; no screenshot is taken");
+        common::ConsoleInterface::ShowLine("ERROR: Cannot save a screenshot: the frame could not be read");
         return;
     }
     for (std::string& name : names)
     {
         if (name.empty())
             name = NextScreenShotName();
-        if (plat::FAILED(core.SaveSurface(name, plat::D3DXIFF_PNG, backBuffer)))
+        // The name's ending asks for the format; TakeScreenShot let only those through.
+        plat::D3DXIMAGE_FILEFORMAT format = plat::D3DXIFF_PNG;
+        plat::ImageFormatOfName(name, format);
+        if (plat::FAILED(core.SaveSurface(name, format, backBuffer)))
+        {
             DORVO_LOG("CDorvoGfx::SaveScreenShots: %s: the screenshot could not be written; it is not taken",
                       name.c_str());
+            common::ConsoleInterface::ShowLine("ERROR: Cannot save a screenshot as " + ShownName(name) +
+                                               ": the file could not be written");
+        }
     }
     backBuffer->Release();
 }

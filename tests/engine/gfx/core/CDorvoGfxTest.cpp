@@ -626,6 +626,12 @@ TEST_F(CDorvoGfxTest, UpdateRunsTheLightUpdatersWithTheFrameTimes)
     EXPECT_FLOAT_EQ(dorvo::gfx::CLightsManager::Instance().GetLight().Range, 3.25f);
 }
 
+// A name as the refusal shows it: past 24 bytes its first 12 and last 9 around "...".
+std::string Shown(const std::string& name)
+{
+    return name.size() > 24 ? name.substr(0, 12) + "..." + name.substr(name.size() - 9) : name;
+}
+
 std::vector<std::string> s_consoleLines;
 void RecordConsoleLine(const std::string& line, common::Function_Flags flags)
 {
@@ -664,8 +670,8 @@ TEST_F(CDorvoGfxTest, ScreenshotNamesThatLeaveTheRunFolderOrHitDataAreRefusedWit
         std::string name;
         std::string why;
     } refused[] = {
-        {"files/xmlfiles/QUORBSettings.xml", "a picture must be a .png, .bmp or .jpg file"},
-        {"InitGame.lua", "a picture must be a .png, .bmp or .jpg file"},
+        {"files/xmlfiles/QUORBSettings.xml", "a picture must be .png, .bmp, .jpg or .jpeg"},
+        {"InitGame.lua", "a picture must be .png, .bmp, .jpg or .jpeg"},
         {"textures/hud/AccIcon.png", "the folder holds the game's data"},
         {"TEXTURES\\hud\\new.png", "the folder holds the game's data"},
         {escape, "the name leaves the run folder"},
@@ -683,7 +689,8 @@ TEST_F(CDorvoGfxTest, ScreenshotNamesThatLeaveTheRunFolderOrHitDataAreRefusedWit
         Run("takescrshot " + entry.name);
         plat::DXUTRender3DEnvironment();
         EXPECT_EQ(common::ConsoleInterface::GetRefusalCount(), refusals + 1);
-        const std::string expected = "ERROR: Cannot save a screenshot as " + entry.name + ": " + entry.why;
+        const std::string expected =
+            "ERROR: Cannot save a screenshot as " + Shown(entry.name) + ": " + entry.why;
         EXPECT_EQ(std::count(s_consoleLines.begin(), s_consoleLines.end(), expected), 1)
             << ::testing::PrintToString(s_consoleLines);
     }
@@ -707,6 +714,96 @@ TEST_F(CDorvoGfxTest, ScreenshotNamesThatLeaveTheRunFolderOrHitDataAreRefusedWit
                             [](const fs::directory_entry& e)
                             { return e.path().filename().string().find(".tmp") != std::string::npos; }),
               0);
+}
+
+// A typed name is written in the format its ending asks for, in any case. A name with no file
+// in it, another ending, a file name the file system could not take or a folder that is not
+// there is refused on the spot with one "ERROR:" line and writes nothing; a shot that cannot be
+// written when its frame comes says so on the console too.
+TEST_F(CDorvoGfxTest, ScreenshotsTakeTheFormatTheirNameAsksAndNamesThatCannotBeWrittenAreRefused)
+{
+    namespace fs = std::filesystem;
+    testsupport::TempWorkDir dir;
+    fs::create_directories("files");
+    ASSERT_TRUE(gfx.Init(SEngineConfigInfo()));
+    plat::DXUTSetCallbackFrameRender(&RenderThroughGraphics);
+    const auto previousHook = common::ConsoleInterface::SetLineHook(&RecordConsoleLine);
+    const auto files = []
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::recursive_directory_iterator("."))
+            names.push_back(entry.path().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+
+    const std::string longest = std::string(239, 'y') + ".png"; // 243 bytes
+    const struct
+    {
+        std::string typed;
+        std::string file;
+        std::string signature;
+    } written[] = {
+        {"a.jpg", "a.jpg", "\xFF\xD8\xFF"}, {"b.JPEG", "b.JPEG", "\xFF\xD8\xFF"},
+        {"c.bmp", "c.bmp", "BM"},           {"files/d.Png", "files/d.Png", "\x89PNG"},
+        {"e", "e.png", "\x89PNG"},          {longest, longest, "\x89PNG"},
+    };
+    for (const auto& entry : written)
+        Run("takescrshot " + entry.typed);
+    plat::DXUTRender3DEnvironment();
+    for (const auto& entry : written)
+    {
+        SCOPED_TRACE(entry.file.substr(0, 20));
+        const std::string bytes = ReadText(entry.file);
+        EXPECT_EQ(bytes.compare(0, entry.signature.size(), entry.signature), 0);
+        const testsupport::PngPicture picture = testsupport::LoadPng(entry.file);
+        EXPECT_EQ(picture.width, 800);
+        EXPECT_EQ(picture.height, 600);
+    }
+
+    const std::vector<std::string> before = files();
+    const std::string overlong = std::string(296, 'z') + ".png"; // 300 bytes
+    const struct
+    {
+        std::string typed;
+        std::string shown;
+        std::string why;
+    } refused[] = {
+        {"files/", "files/", "the name is a folder"},
+        {"\"\"", "\"\".png", "the name has nothing before its ending"},
+        {".png", ".png", "the name has nothing before its ending"},
+        {"files/.JPG", "files/.JPG", "the name has nothing before its ending"},
+        {"a.gif", "a.gif", "a picture must be .png, .bmp, .jpg or .jpeg"},
+        {overlong, "zzzzzzzzzzzz...zzzzz.png", "the file name is longer than 243 bytes"},
+        {"missing/a.png", "missing/a.png", "its folder does not exist"},
+    };
+    for (const auto& entry : refused)
+    {
+        SCOPED_TRACE(entry.shown);
+        s_consoleLines.clear();
+        const std::size_t refusals = common::ConsoleInterface::GetRefusalCount();
+        Run("takescrshot " + entry.typed);
+        plat::DXUTRender3DEnvironment();
+        EXPECT_EQ(common::ConsoleInterface::GetRefusalCount(), refusals + 1);
+        const std::string expected = "ERROR: Cannot save a screenshot as " + entry.shown + ": " + entry.why;
+        EXPECT_EQ(std::count(s_consoleLines.begin(), s_consoleLines.end(), expected), 1)
+            << ::testing::PrintToString(s_consoleLines);
+    }
+    EXPECT_EQ(files(), before) << "a refused name writes nothing";
+
+    // Accepted, then its folder goes before the frame: the failure is said where the name was typed.
+    fs::create_directories("gone");
+    s_consoleLines.clear();
+    testsupport::LogCapture logged;
+    Run("takescrshot gone/shot.png");
+    fs::remove("gone");
+    plat::DXUTRender3DEnvironment();
+    EXPECT_EQ(std::count(s_consoleLines.begin(), s_consoleLines.end(),
+                         "ERROR: Cannot save a screenshot as gone/shot.png: the file could not be written"),
+              1)
+        << ::testing::PrintToString(s_consoleLines);
+    EXPECT_FALSE(fs::exists("gone"));
+    common::ConsoleInterface::SetLineHook(previousHook);
 }
 
 // Numbered shots count from 0 in an empty folder, a named one leaves the count alone, a file
