@@ -170,16 +170,27 @@ bool MakeDirectories(const std::string& path)
 
 namespace
 {
-std::uint64_t s_dataLimits[2] = {kMaxTextDataBytes, kMaxMediaBytes};
+// By DataKind, in its order.
+constexpr std::uint64_t kDataLimits[] = {kMaxTextDataBytes, kMaxMediaBytes, kMaxScriptBytes};
+std::uint64_t s_dataLimits[] = {kMaxTextDataBytes, kMaxMediaBytes, kMaxScriptBytes};
 
 std::uint64_t& LimitOf(DataKind kind)
 {
-    return s_dataLimits[kind == DataKind::Text ? 0 : 1];
+    return s_dataLimits[static_cast<int>(kind)];
 }
 
 const char* KindName(DataKind kind)
 {
-    return kind == DataKind::Text ? "a text data file" : "an image, mesh or sound file";
+    switch (kind)
+    {
+    case DataKind::Text:
+        return "a text data file";
+    case DataKind::Media:
+        return "an image, mesh or sound file";
+    case DataKind::Script:
+        return "a script";
+    }
+    return "a data file";
 }
 
 std::string Megabytes(std::uint64_t bytes)
@@ -308,7 +319,7 @@ std::uint64_t DataFileLimit(DataKind kind)
 std::uint64_t SetDataFileLimit(DataKind kind, std::uint64_t bytes)
 {
     const std::uint64_t previous = LimitOf(kind);
-    LimitOf(kind) = bytes != 0 ? bytes : (kind == DataKind::Text ? kMaxTextDataBytes : kMaxMediaBytes);
+    LimitOf(kind) = bytes != 0 ? bytes : kDataLimits[static_cast<int>(kind)];
     return previous;
 }
 

@@ -91,12 +91,15 @@ void AllowSaveFolder(const std::string& folder);
 // be within the limit of its kind. Every refusal is one line naming the file and the reason.
 enum class DataKind
 {
-    Text,  // XML, Lua scripts, effect files, the sound project: kMaxTextDataBytes
-    Media, // images, meshes, sounds, fonts: kMaxMediaBytes
+    Text,   // XML, effect files, the sound project: kMaxTextDataBytes
+    Media,  // images, meshes, sounds, fonts: kMaxMediaBytes
+    Script, // Lua scripts: kMaxScriptBytes
 };
 
 constexpr std::uint64_t kMaxTextDataBytes = std::uint64_t{64} << 20; // 64 MB
 constexpr std::uint64_t kMaxMediaBytes = std::uint64_t{256} << 20;   // 256 MB
+// The game's start-up scripts are about 1 KB; a script is configuration, never data tables.
+constexpr std::uint64_t kMaxScriptBytes = std::uint64_t{1} << 20; // 1 MB
 
 // The limit in force for a kind: the constant above unless a test lowered it.
 std::uint64_t DataFileLimit(DataKind kind);

@@ -46,12 +46,17 @@ std::string TopMessage(lua_State* L)
     return message ? std::string(message, length) : std::string("(no message)");
 }
 
-// Memory all Lua values may take together; a script asking for more gets Lua's memory error.
-constexpr std::size_t kMemoryLimit = 256u * 1024u * 1024u;
 // Instructions between two looks at the budget while a script runs.
 constexpr int kHookInterval = 1000;
 
 const char* const kPrecompiledRefused = "precompiled chunks are not loaded";
+
+// Lua's own message for a refused allocation, with the limit that refused it.
+std::string MemoryMessage()
+{
+    return "not enough memory: the scripts' values may take at most " +
+           std::to_string(LuaUtil::kMaxMemoryBytes >> 20) + " MB";
+}
 
 // The budget of the script that is running: instructions used, the limit, and whether it is
 // spent. Once spent every further instruction fails, so no pcall inside the script can catch
@@ -61,7 +66,8 @@ struct Budget
     long long used = 0;
     long long limit = 100000000;
     bool spent = false;
-    int runs = 0; // RunScript calls under way, nested ones included
+    int runs = 0;         // RunScript calls under way, nested ones included
+    bool loading = false; // RunScript compiling its script, which may take as much memory as running it
 } s_budget;
 
 void BudgetHook(lua_State* L, lua_Debug*)
@@ -86,10 +92,12 @@ void* LimitedAlloc(void* user, void* block, size_t oldSize, size_t newSize)
         used -= oldSize;
         return nullptr;
     }
-    // Only scripts are refused memory: Lua turns the refusal into its memory error inside the
-    // script's protected call. Outside a run (reading a global) a refusal would be an error with
-    // no protected call around it, which ends the program. Shrinking never fails.
-    if (s_budget.runs > 0 && newSize > oldSize && used - oldSize + newSize > kMemoryLimit)
+    // Only scripts are refused memory, while they are compiled or run: Lua turns the refusal into
+    // its memory error inside the load's or the script's protected call. Outside those (reading a
+    // global) a refusal would be an error with no protected call around it, which ends the program.
+    // Shrinking never fails.
+    if ((s_budget.runs > 0 || s_budget.loading) && newSize > oldSize &&
+        used - oldSize + newSize > LuaUtil::kMaxMemoryBytes)
         return nullptr;
     void* grown = std::realloc(block, newSize);
     if (grown)
@@ -120,7 +128,8 @@ bool IsPrecompiled(const std::string& text)
 
 // A script file read whole through the data-file reader, which opens regular files only and
 // never waits: a FIFO or a device named as a script cannot stall the game, nor an endless one
-// fill its memory. False with the reason (one line naming the file) otherwise.
+// fill its memory, and a file past a script's size is refused before a byte of it is read. False
+// with the reason (one line naming the file) otherwise.
 bool ReadScriptFile(const char* name, std::string& text, std::string& why)
 {
     if (!name)
@@ -128,7 +137,21 @@ bool ReadScriptFile(const char* name, std::string& text, std::string& why)
         why = "scripts cannot be read from standard input";
         return false;
     }
-    return plat::ReadDataFile(name, plat::DataKind::Text, text, why);
+    return plat::ReadDataFile(name, plat::DataKind::Script, text, why);
+}
+
+// Whether a chunk that a script hands to loadstring or load is within a script file's size; when
+// not, pushes nil and the reason, as the loaders give their failures.
+bool ChunkFits(lua_State* L, std::size_t length)
+{
+    const std::uint64_t limit = plat::DataFileLimit(plat::DataKind::Script);
+    if (length <= limit)
+        return true;
+    lua_pushnil(L);
+    const std::string why =
+        "the chunk is more than the " + std::to_string(limit) + " bytes a script may hold";
+    lua_pushstring(L, why.c_str());
+    return false;
 }
 
 // Loads a script's text as luaL_loadfile loads a file: a first line beginning with '#' is
@@ -185,6 +208,8 @@ int SafeLoadString(lua_State* L)
     const char* chunkName = luaL_optstring(L, 2, text);
     if (length > 0 && text[0] == LUA_SIGNATURE[0])
         return Refused(L);
+    if (!ChunkFits(L, length))
+        return 2;
     return LoadResult(L, luaL_loadbuffer(L, text, length, chunkName));
 }
 
@@ -194,6 +219,7 @@ int SafeLoad(lua_State* L)
     luaL_checktype(L, 1, LUA_TFUNCTION);
     lua_settop(L, 2);
     lua_newtable(L); // 3: the pieces
+    std::size_t total = 0;
     for (int n = 1;; ++n)
     {
         lua_pushvalue(L, 1);
@@ -205,6 +231,10 @@ int SafeLoad(lua_State* L)
         }
         if (!lua_isstring(L, -1))
             return luaL_error(L, "reader function must return a string");
+        // Stops reading once past the size, so an endless reader ends here.
+        total += lua_objlen(L, -1);
+        if (!ChunkFits(L, total))
+            return 2;
         lua_rawseti(L, 3, n);
     }
     luaL_Buffer buffer;
@@ -478,8 +508,14 @@ bool LuaUtil::RunScript(const char* name)
     // Failed loads and runs leave their message on the stack; the guard drops it after the
     // report, and a chunk's results too, so repeated runs never grow the stack.
     StackGuard guard(m_state);
+    // What earlier scripts left as garbage (a compile stopped midway may leave most of the memory
+    // limit) is freed first, so each script has the memory the others hold, not their garbage.
+    if (s_budget.runs == 0)
+        lua_gc(m_state, LUA_GCCOLLECT, 0);
     bool allowed = true;
+    s_budget.loading = true;
     const int status = LoadScriptFile(m_state, path.c_str(), allowed);
+    s_budget.loading = false;
     if (!allowed)
     {
         const std::string text = "Error Running Script: " + path + "\n Message: " + kPrecompiledRefused;
@@ -491,7 +527,8 @@ bool LuaUtil::RunScript(const char* name)
     }
     if (status != 0)
     {
-        const std::string text = "Error Running Script: " + path + "\n Message: " + TopMessage(m_state);
+        const std::string message = status == LUA_ERRMEM ? MemoryMessage() : TopMessage(m_state);
+        const std::string text = "Error Running Script: " + path + "\n Message: " + message;
         Report("Run script failed", text,
                "LuaUtil::RunScript: " + path + ": " + text + "; the script is not run");
         switch (status)
@@ -531,7 +568,8 @@ bool LuaUtil::RunScript(const char* name)
     {
         const std::string message =
             s_budget.spent ? "did not finish: more than " + std::to_string(s_budget.limit) + " instructions"
-                           : TopMessage(m_state);
+            : result == LUA_ERRMEM ? MemoryMessage()
+                                   : TopMessage(m_state);
         const std::string text = "Lua Error - Script Run\nScript Name:" + path + "\nError Message:" + message;
         Report("Call Script Failed", text + "\n",
                "LuaUtil::RunScript: " + path + ": " + text + "; the script stops there");

@@ -28,6 +28,10 @@ public:
     // text. The default writes one line to the log; nullptr restores it.
     using ReportHandler = void (*)(const std::string& title, const std::string& text);
 
+    // Memory all Lua values may take together while a script is compiled or runs (the game's
+    // start-up scripts leave about 30 KB); past it the script gets Lua's memory error.
+    static constexpr std::size_t kMaxMemoryBytes = std::size_t{32} << 20;
+
     static LuaUtil& Instance();
     static LuaUtil& GetInstance() { return Instance(); }
     // Closes the interpreter; the next Instance() opens a fresh one. Only tests use it, so that
@@ -54,8 +58,9 @@ public:
     // folder, then name + ".LUB", then the name with ".LUA" in place of its extension; each
     // matched ignoring case. When none exists the name itself.
     std::string FindScript(const char* name);
-    // Loads and runs a script; false only when it cannot be loaded (missing, syntax error,
-    // precompiled). The run is under the instruction budget and a memory limit.
+    // Loads and runs a script; false only when it cannot be loaded (missing, larger than
+    // plat::kMaxScriptBytes, syntax error, precompiled, more memory than kMaxMemoryBytes to compile).
+    // The run is under the instruction budget and kMaxMemoryBytes.
     bool RunScript(const char* name);
 
     int RegisterFunction(const std::string& name, lua_CFunction function);

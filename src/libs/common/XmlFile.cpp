@@ -88,19 +88,36 @@ bool StartsWith(const std::string& text, std::size_t at, const char* prefix, boo
     return true;
 }
 
+// What first passes a bound in a file: the line, and which bound.
+struct Excess
+{
+    enum What
+    {
+        None,
+        Depth,
+        Items,
+        ElementAttributes,
+        Attributes,
+    } what = None;
+    int line = 0;
+};
+
 // Walks the text the way TinyXML will and finds the first line where elements open more than
-// kMaxXmlDepth deep, or where the file's items (elements, comments, declarations and the other
-// "<" items TinyXML makes a node of) pass `maxItems`: `tooMany` tells which. 0 when neither
-// happens, so the tree TinyXML builds is bounded before it is built. Where the walk cannot be sure what
-// TinyXML sees (inside quoted values) it only counts openings, so it may overestimate the depth of a damaged
-// file but never underestimates it: TinyXML stops at its first error, and until then the two agree on
-// comments, CDATA, declarations, other "<!" and "<?" items, start tags and end tags.
-int FirstTooLargeLine(const std::string& text, std::size_t maxItems, bool& tooMany)
+// kMaxXmlDepth deep, where the file's items (elements, comments, declarations and the other "<"
+// items TinyXML makes a node of) pass the limits' items, or where attributes pass the limit of
+// their element or of the file. None when nothing does, so the tree TinyXML builds (and the time
+// it takes comparing an element's attribute names) is bounded before it is built. Where the walk
+// cannot be sure what TinyXML sees (inside quoted values) it only counts openings, so it may
+// overestimate the depth of a damaged file but never underestimates it: TinyXML stops at its first
+// error, and until then the two agree on comments, CDATA, declarations, other "<!" and "<?" items,
+// start tags and end tags. Every attribute TinyXML reads has its '=' outside quotes, so counting
+// those never counts fewer attributes than TinyXML makes (a declaration's are read and dropped).
+Excess FirstExcess(const std::string& text, const XmlLimits& limits)
 {
     int line = 1;
     int depth = 0;
     std::size_t items = 0;
-    tooMany = false;
+    std::size_t attributes = 0;
     const std::size_t size = text.size();
     std::size_t i = 0;
     auto advance = [&](std::size_t to)
@@ -127,6 +144,7 @@ int FirstTooLargeLine(const std::string& text, std::size_t maxItems, bool& tooMa
         advance(i + 1);
         return true;
     };
+    auto found = [&line](Excess::What what) { return Excess{what, line}; };
 
     while (i < size)
     {
@@ -135,11 +153,8 @@ int FirstTooLargeLine(const std::string& text, std::size_t maxItems, bool& tooMa
             advance(i + 1);
             continue;
         }
-        if (!StartsWith(text, i, "</") && ++items > maxItems)
-        {
-            tooMany = true;
-            return line;
-        }
+        if (!StartsWith(text, i, "</") && ++items > limits.maxItems)
+            return found(Excess::Items);
         if (StartsWith(text, i, "<!--"))
             skipPast("-->");
         else if (StartsWith(text, i, "<![CDATA["))
@@ -153,7 +168,7 @@ int FirstTooLargeLine(const std::string& text, std::size_t maxItems, bool& tooMa
                 if (text[i] == '"' || text[i] == '\'')
                 {
                     if (!skipQuoted(text[i]))
-                        return line;
+                        return found(Excess::Depth);
                 }
                 else
                     advance(i + 1);
@@ -171,19 +186,26 @@ int FirstTooLargeLine(const std::string& text, std::size_t maxItems, bool& tooMa
         else
         {
             // A start tag (or something TinyXML takes for unknown, counted all the same).
-            const int tagLine = line;
             if (++depth > kMaxXmlDepth)
-                return tagLine;
+                return found(Excess::Depth);
             advance(i + 1);
             char previous = '<';
+            int ownAttributes = 0;
             while (i < size && text[i] != '>')
             {
                 if (text[i] == '"' || text[i] == '\'')
                 {
                     if (!skipQuoted(text[i]))
-                        return line;
+                        return found(Excess::Depth);
                     previous = '"';
                     continue;
+                }
+                if (text[i] == '=')
+                {
+                    if (++ownAttributes > kMaxXmlAttributesPerElement)
+                        return found(Excess::ElementAttributes);
+                    if (++attributes > limits.maxAttributes)
+                        return found(Excess::Attributes);
                 }
                 previous = text[i];
                 advance(i + 1);
@@ -193,7 +215,7 @@ int FirstTooLargeLine(const std::string& text, std::size_t maxItems, bool& tooMa
             advance(i + 1);
         }
     }
-    return 0;
+    return Excess{};
 }
 } // namespace
 
@@ -213,13 +235,30 @@ bool XmlParseText(const std::string& text, const std::string& sourceName, TiXmlD
         error = At(sourceName, line) + "not valid UTF-8";
         return false;
     }
-    bool tooMany = false;
-    if (const int line = FirstTooLargeLine(text, limits.maxItems, tooMany))
+    const Excess excess = FirstExcess(text, limits);
+    if (excess.what != Excess::None)
     {
-        error =
-            At(sourceName, line) + (tooMany ? "more than the " + std::to_string(limits.maxItems) +
-                                                  " elements " + limits.kind + " may hold"
-                                            : "elements nested deeper than " + std::to_string(kMaxXmlDepth));
+        std::string what;
+        switch (excess.what)
+        {
+        case Excess::Depth:
+            what = "elements nested deeper than " + std::to_string(kMaxXmlDepth);
+            break;
+        case Excess::Items:
+            what =
+                "more than the " + std::to_string(limits.maxItems) + " elements " + limits.kind + " may hold";
+            break;
+        case Excess::ElementAttributes:
+            what = "an element with more than " + std::to_string(kMaxXmlAttributesPerElement) + " attributes";
+            break;
+        case Excess::Attributes:
+            what = "more than the " + std::to_string(limits.maxAttributes) + " attributes " + limits.kind +
+                   " may hold";
+            break;
+        case Excess::None:
+            break;
+        }
+        error = At(sourceName, excess.line) + what;
         return false;
     }
     std::string padded = text;

@@ -6,6 +6,7 @@
 #include "LogCapture.h"
 #include "TestSupport.h"
 #include "common/ConsoleInterface.h"
+#include "common/LuaUtil.h"
 #include "common/Singleton.h"
 #include "engine/Gob.h"
 #include "engine/GobManager.h"
@@ -205,6 +206,40 @@ TEST(GameStartUp, BlockingEndlessAndHugeDataFilesAreRefusedAndStartUpGoesOn)
         EXPECT_NE(err.substr(at, err.find('\n', at) - at).find(r.reason), std::string::npos) << err;
         EXPECT_EQ(CountOf(err, r.file), 1u) << err;
     }
+}
+
+// A start-up script past a script's size (a table appended to it) and a settings element of
+// 80,000 attributes would each hold the first frame up for many seconds: both are refused whole
+// with one line, before they are parsed, and the game starts on the shipped values.
+TEST(GameStartUp, AScriptOrSettingsFileThatWouldStallTheStartIsRefusedWhole)
+{
+    GameTestSetup setup;
+    setup.startupLines = "STALL = {";
+    while (setup.startupLines.size() <= plat::kMaxScriptBytes)
+        setup.startupLines += "1,";
+    setup.startupLines += "}\n";
+    std::string settings = ReadBinary(testsupport::RepoPath("data/files/xmlfiles/QUORBSettings.xml"));
+    const std::size_t at = settings.find("<QUORBSettings>");
+    ASSERT_NE(at, std::string::npos);
+    std::string attributes;
+    for (int i = 0; i < 80000; ++i)
+        attributes += " a" + std::to_string(i) + "=\"\"";
+    settings.insert(at + std::string("<QUORBSettings").size(), attributes);
+    setup.files["files/xmlfiles/QUORBSettings.xml"] = settings;
+    const std::string settingsLine =
+        "QUORBSettings.xml:" + std::to_string(1 + CountOf(settings.substr(0, at), "\n")) +
+        ": an element with more than 64 attributes";
+
+    testsupport::LogCapture logged;
+    GameTestWorld world(setup);
+    ASSERT_TRUE(world.Booted());
+    world.Frames(3);
+    const std::string err = logged.Text();
+    EXPECT_EQ(world.Game().GetStates().GetCurrentStateName(), "Running State Exit Code");
+    EXPECT_EQ(CountOf(err, "bytes, more than the 1 MB a script may hold"), 1u) << err;
+    EXPECT_EQ(CountOf(err, settingsLine), 1u) << err;
+    EXPECT_EQ(LuaUtil::Instance().GetTypeName("STALL"), "nil");
+    EXPECT_EQ(ObjectsOfArchetype("2DArchetype"), 29u); // the menus, from the second script
 }
 
 // Bad input at start-up: one line naming what is wrong, nothing built, start-up goes on.

@@ -1,6 +1,7 @@
 #include "common/LuaUtil.h"
 
 #include "TestSupport.h"
+#include "platform/files.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -450,6 +451,98 @@ TEST_F(LuaUtilTest, PrecompiledChunksAreRefused)
         lua.GetString("DUMP_REFUSED"));
     EXPECT_DOUBLE_EQ(42.0, lua.GetDouble("DUMP_SOURCE"));
     EXPECT_DOUBLE_EQ(1.0, lua.GetDouble("DUMP_NEWPROXY"));
+}
+
+// A script is a few KB of settings: one past a script's size (a table appended to it) is refused
+// before it is read, by the game's loader and by every loader a script can call.
+TEST_F(LuaUtilTest, ScriptsPastTheSizeOfAScriptAreRefusedOnEveryRoad)
+{
+    const std::size_t limit = plat::kMaxScriptBytes;
+    std::string big = "BIG_RAN = 1\nBIG = {";
+    while (big.size() <= limit)
+        big += "1,";
+    big += "}\n";
+    WriteFile("Big.lua", big);
+    std::string fits = "FITS_RAN = 1\n--";
+    fits.resize(limit, 'x');
+    WriteFile("Fits.lua", fits);
+    const std::string tooBig =
+        "Big.lua: " + std::to_string(big.size()) + " bytes, more than the 1 MB a script may hold";
+
+    LuaUtil& lua = LuaUtil::Instance();
+    bool result = true;
+    const std::string out = RunCapturingStdout("Big.lua", &result);
+    EXPECT_FALSE(result);
+    EXPECT_EQ("\nFile not found", out);
+    ASSERT_EQ(1u, Reports().size());
+    EXPECT_EQ("Error Running Script: Big.lua\n Message: " + tooBig, Reports()[0].text);
+    EXPECT_EQ("nil", lua.GetTypeName("BIG_RAN"));
+
+    Reports().clear();
+    EXPECT_TRUE(lua.RunScript("Fits.lua"));
+    EXPECT_TRUE(Reports().empty());
+    EXPECT_DOUBLE_EQ(1.0, lua.GetDouble("FITS_RAN"));
+
+    // A reader that never ends is stopped once its pieces pass the size: 16 pieces of 64 KB fit.
+    WriteFile("Roads.lua",
+              "local f, ef = loadfile('Big.lua')\n"
+              "local ok, ed = pcall(dofile, 'Big.lua')\n"
+              "local s, es = loadstring('--' .. string.rep(' ', " +
+                  std::to_string(limit - 1) +
+                  "))\n"
+                  "local n = 0\n"
+                  "local l, el = load(function() n = n + 1 return string.rep(' ', 65536) end)\n"
+                  "ROADS = (f == nil and not ok and s == nil and l == nil) and ef .. '|' .. ed .. "
+                  "'|' .. es .. '|' .. el\n"
+                  "ROAD_PIECES = n\n");
+    Reports().clear();
+    ASSERT_TRUE(lua.RunScript("Roads.lua"));
+    EXPECT_TRUE(Reports().empty()) << (Reports().empty() ? "" : Reports()[0].text);
+    const std::string chunk = "the chunk is more than the 1048576 bytes a script may hold";
+    EXPECT_EQ(tooBig + "|" + tooBig + "|" + chunk + "|" + chunk, lua.GetString("ROADS"));
+    EXPECT_DOUBLE_EQ(17.0, lua.GetDouble("ROAD_PIECES"));
+}
+
+// Compiling a script takes memory too (a table of tables about ten times its text): the limit
+// holds while a script is compiled, the refusal names it, and what a failed compile built is
+// freed for the next script.
+TEST_F(LuaUtilTest, CompilingAScriptIsHeldToTheMemoryLimit)
+{
+    const std::uint64_t savedLimit = plat::SetDataFileLimit(plat::DataKind::Script, 16u << 20);
+    std::string huge = "HUGE_RAN = 1\nHUGE = {";
+    while (huge.size() < (6u << 20))
+        huge += "{1},";
+    huge += "}\n";
+    WriteFile("Huge.lua", huge);
+    WriteFile("After.lua", "local t = {} for i = 1, 200000 do t[i] = i end AFTER = #t\n");
+
+    LuaUtil& lua = LuaUtil::Instance();
+    bool result = true;
+    const std::string out = RunCapturingStdout("Huge.lua", &result);
+    EXPECT_FALSE(result);
+    EXPECT_EQ("\nThe required memory could not be allocated\n", out);
+    ASSERT_EQ(1u, Reports().size());
+    EXPECT_EQ("Error Running Script: Huge.lua\n Message: not enough memory: the scripts' values may take at "
+              "most 32 MB",
+              Reports()[0].text);
+    EXPECT_EQ("nil", lua.GetTypeName("HUGE_RAN"));
+
+    // And so are the strings of a compile that failed on Lua's own limit of constants.
+    std::string constants = "CONSTANTS = {";
+    for (int i = 0; i < 300000; ++i)
+        constants += "'s" + std::to_string(i) + "',";
+    WriteFile("Constants.lua", constants + "}\n");
+    ::testing::internal::CaptureStdout();
+    EXPECT_FALSE(lua.RunScript("Constants.lua"));
+    ::testing::internal::GetCapturedStdout();
+    ASSERT_EQ(2u, Reports().size());
+    EXPECT_NE(std::string::npos, Reports()[1].text.find("constant table overflow")) << Reports()[1].text;
+
+    Reports().clear();
+    EXPECT_TRUE(lua.RunScript("After.lua"));
+    EXPECT_TRUE(Reports().empty()) << (Reports().empty() ? "" : Reports()[0].text);
+    EXPECT_DOUBLE_EQ(200000.0, lua.GetDouble("AFTER"));
+    plat::SetDataFileLimit(plat::DataKind::Script, savedLimit);
 }
 
 TEST_F(LuaUtilTest, MemoryIsLimitedAndTheInterpreterCanBeReset)

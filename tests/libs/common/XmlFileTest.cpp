@@ -29,6 +29,15 @@ std::string Repeat(const std::string& part, int times)
     return text;
 }
 
+// " a0=\"\" a1=\"\" ...": `count` attributes of distinct names, each with `value`.
+std::string Attributes(int count, const std::string& value = "\"\"")
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += " a" + std::to_string(i) + "=" + value;
+    return text;
+}
+
 void WriteFile(const std::string& name, const std::string& bytes)
 {
     std::ofstream(name, std::ios::binary) << bytes;
@@ -97,9 +106,10 @@ TEST(XmlFileTest, MissingFileAndOddNamesGoThroughThePathHelper)
     EXPECT_EQ(document.RootElement()->ValueStr(), "EngineConfig");
 }
 
-// Each kind of file has its bytes and its items bounded before TinyXML builds a node: a file of
-// empty elements or comments past the count is refused at the line where the count is passed.
-TEST(XmlFileTest, AFileIsRefusedPastTheBytesOrItemsOfItsKind)
+// Each kind of file has its bytes, its items and its attributes bounded before TinyXML builds a
+// node: a file of empty elements, comments or attributes past the count is refused at the line
+// where the count is passed.
+TEST(XmlFileTest, AFileIsRefusedPastTheBytesItemsOrAttributesOfItsKind)
 {
     const std::string header = "<?xml version=\"1.0\" ?>\n<File>\n";
     const XmlLimits game = kXmlGameFileLimits, data = kXmlDataLimits;
@@ -121,6 +131,29 @@ TEST(XmlFileTest, AFileIsRefusedPastTheBytesOrItemsOfItsKind)
         {"a game file past its bytes", header + std::string(game.maxBytes, ' ') + "</File>", &game,
          "f.xml: " + std::to_string(header.size() + game.maxBytes + 7) +
              " bytes, more than the 4194304 bytes" + gameKind},
+        {"an element at the attribute limit", header + "<a" + Attributes(64) + "/>\n</File>", &data, ""},
+        {"an element one attribute past it", header + "\n<a" + Attributes(65) + "/></File>", &data,
+         "f.xml:4: an element with more than 64 attributes"},
+        {"the settings file's 80,000 attributes on one element",
+         header + "<QUORBSettings" + Attributes(80000) + ">\n</QUORBSettings></File>", &data,
+         "f.xml:3: an element with more than 64 attributes"},
+        {"unquoted values count", header + "<a" + Attributes(65, "c") + "/></File>", &data,
+         "f.xml:3: an element with more than 64 attributes"},
+        {"'=' in quoted values and in text does not count",
+         header + "<a b=\"" + std::string(100, '=') + "\" c='" + std::string(100, '=') + "'>" +
+             std::string(100, '=') + "</a></File>",
+         &data, ""},
+        {"a game file at the attribute limit",
+         header + Repeat("<a" + Attributes(64) + "/>", 2187) + "<a" + Attributes(140000 - 2187 * 64) +
+             "/></File>",
+         &game, ""},
+        {"a game file one attribute past it",
+         header + Repeat("<a" + Attributes(64) + "/>", 2187) + "\n<a" + Attributes(140000 - 2187 * 64 + 1) +
+             "/></File>",
+         &game, "f.xml:4: more than the 140000 attributes" + gameKind},
+        {"any other file past its attributes",
+         header + Repeat("<a" + Attributes(60) + "/>", 10001) + "</File>", &data,
+         "f.xml:3: more than the 600000 attributes an XML data file may hold"},
     };
     testsupport::TempWorkDir dir;
     for (const auto& c : cases)
