@@ -89,15 +89,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     rooms.currentRoom = TakeLine(input);
     const std::string name = input;
 
-    const char* refusal = SaveRoomMenu::RefusalOf(name, rooms);
+    const std::string refusal = SaveRoomMenu::RefusalOf(name, rooms);
     FUZZ_CHECK(refusal == SaveRoomMenu::RefusalOf(name, rooms), "the rules answer differently twice");
     static const char* const kTexts[] = {SaveRoomMenu::kEmptyNameText,    SaveRoomMenu::kBadNameText,
                                          SaveRoomMenu::kLongNameText,     SaveRoomMenu::kReservedNameText,
-                                         SaveRoomMenu::kCampaignNameText, SaveRoomMenu::kTakenNameText};
-    if (refusal)
+                                         SaveRoomMenu::kCampaignNameText, SaveRoomMenu::kTakenNameText,
+                                         SaveRoomMenu::kSpaceAtEndText};
+    if (!refusal.empty())
     {
-        FUZZ_CHECK(std::find(std::begin(kTexts), std::end(kTexts), refusal) != std::end(kTexts),
-                   "a refusal that is not one of the dialog's texts");
+        // A refusal names a character only when the name holds it; it is the first one refused.
+        const std::string refused = QUORB::FirstRefusedCharacter(name);
+        const bool namesCharacter =
+            !refused.empty() && refusal == SaveRoomMenu::RefusedCharacterText(refused);
+        FUZZ_CHECK(namesCharacter ||
+                       std::find(std::begin(kTexts), std::end(kTexts), refusal) != std::end(kTexts),
+                   "a refusal that is not one of the dialog's texts: " + refusal);
+        FUZZ_CHECK(!namesCharacter || refusal.find(refused) == 1, "the refusal names another character");
         FUZZ_CHECK((refusal == SaveRoomMenu::kEmptyNameText) == name.empty(),
                    "an empty name is refused otherwise");
         FUZZ_CHECK(refusal != SaveRoomMenu::kLongNameText || name.size() > QUORB::kMaxFileBaseNameLength,
