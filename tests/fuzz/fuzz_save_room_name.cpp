@@ -97,14 +97,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                          SaveRoomMenu::kSpaceAtEndText};
     if (!refusal.empty())
     {
-        // A refusal names a character only when the name holds it; it is the first one refused.
+        // A refusal names a character only when the name holds it, and then the first one refused,
+        // in quotes; one that shows as nothing gets the plain text.
         const std::string refused = QUORB::FirstRefusedCharacter(name);
-        const bool namesCharacter =
-            !refused.empty() && refusal == SaveRoomMenu::RefusedCharacterText(refused);
+        const bool namesCharacter = !refused.empty() && refusal != SaveRoomMenu::kBadNameText &&
+                                    refusal == SaveRoomMenu::RefusedCharacterText(refused);
         FUZZ_CHECK(namesCharacter ||
                        std::find(std::begin(kTexts), std::end(kTexts), refusal) != std::end(kTexts),
                    "a refusal that is not one of the dialog's texts: " + refusal);
-        FUZZ_CHECK(!namesCharacter || refusal.find(refused) == 1, "the refusal names another character");
+        FUZZ_CHECK(!namesCharacter || (refusal.compare(0, refused.size() + 2, "\"" + refused + "\"") == 0),
+                   "the refusal names another character");
         FUZZ_CHECK((refusal == SaveRoomMenu::kEmptyNameText) == name.empty(),
                    "an empty name is refused otherwise");
         FUZZ_CHECK(refusal != SaveRoomMenu::kLongNameText || name.size() > QUORB::kMaxFileBaseNameLength,
