@@ -11,11 +11,13 @@ namespace plat
 {
 namespace inputfeed
 {
+// A key went down or up. Scan code 0 (a key with no DIK code) makes no record, but its press
+// still ends the text of the textless key (SetTextlessKey).
 void KeyChange(DWORD scanCode, bool down, DWORD timeMs);
 // Text the keyboard layout made of the keys (UTF-8): one DIKOFS_TEXT record a character, in
 // order with the key records. Nothing is typed while a Ctrl or the left Alt key is held (the
-// right Alt is AltGr on most layouts, which types), nor while the window has no focus; control
-// characters and malformed bytes are not text.
+// right Alt is AltGr on most layouts, which types), nor while the window has no focus, nor by
+// the textless key; control characters and malformed bytes are not text.
 void Text(const char* utf8, DWORD timeMs);
 void MouseMove(LONG dx, LONG dy, DWORD timeMs); // screen pixels, y down
 void MouseWheel(LONG delta, DWORD timeMs);      // WHEEL_DELTA (120) a notch
