@@ -31,6 +31,10 @@ struct Hub
     std::vector<Device*> devices;
     int liveInterfaces = 0;
     std::set<std::pair<dinputtest::Call, DIDEVICEGUID>> failures;
+    DWORD textlessKey = 0;
+    // The textless key was the last key to go down and is still down: the text that comes now
+    // is what it types (repeats included).
+    bool textlessTyping = false;
 };
 
 Hub& TheHub()
@@ -311,6 +315,17 @@ void CancelTextComposition()
         detail::Backend().CancelTextComposition();
 }
 
+void SetTextlessKey(DWORD scanCode)
+{
+    TheHub().textlessKey = scanCode <= 255 ? scanCode : 0;
+    TheHub().textlessTyping = false;
+}
+
+DWORD GetTextlessKey()
+{
+    return TheHub().textlessKey;
+}
+
 DWORD MakePointerData(LONG x, LONG y)
 {
     const auto half = [](LONG v)
@@ -341,9 +356,16 @@ namespace inputfeed
 {
 void KeyChange(DWORD scanCode, bool down, DWORD timeMs)
 {
-    if (scanCode == 0 || scanCode > 255 || !TheHub().focused)
+    Hub& hub = TheHub();
+    // Text belongs to the key that went down last, a key without a code of ours included, while
+    // it is held.
+    if (down)
+        hub.textlessTyping = scanCode != 0 && scanCode == hub.textlessKey;
+    else if (scanCode == hub.textlessKey)
+        hub.textlessTyping = false;
+    if (scanCode == 0 || scanCode > 255 || !hub.focused)
         return;
-    TheHub().keys[scanCode] = down ? 0x80 : 0;
+    hub.keys[scanCode] = down ? 0x80 : 0;
     const DWORD sequence = NextSequence();
     ForEachDevice(GUID_SysKeyboard,
                   [&](Device& d) { d.AddRecord(scanCode, down ? 0x80u : 0u, timeMs, sequence); });
@@ -355,7 +377,7 @@ void Text(const char* utf8, DWORD timeMs)
     if (!utf8 || !hub.focused)
         return;
     const auto held = [&hub](DWORD key) { return (hub.keys[key] & 0x80) != 0; };
-    if (held(DIK_LCONTROL) || held(DIK_RCONTROL) || held(DIK_LMENU))
+    if (held(DIK_LCONTROL) || held(DIK_RCONTROL) || held(DIK_LMENU) || hub.textlessTyping)
         return;
     for (const wchar_t c : ToWide(utf8))
     {
@@ -430,6 +452,7 @@ void FocusChange(bool focused)
     // as held any more.
     std::fill(std::begin(hub.keys), std::end(hub.keys), BYTE(0));
     std::fill(std::begin(hub.buttons), std::end(hub.buttons), BYTE(0));
+    hub.textlessTyping = false;
     for (Device* device : hub.devices)
         device->LoseAcquisition();
 }
@@ -446,6 +469,8 @@ void Reset()
     hub.sequence = 0;
     std::fill(std::begin(hub.keys), std::end(hub.keys), BYTE(0));
     std::fill(std::begin(hub.buttons), std::end(hub.buttons), BYTE(0));
+    hub.textlessKey = 0;
+    hub.textlessTyping = false;
 }
 } // namespace inputfeed
 

@@ -7,6 +7,7 @@
 #include "platform/win32.h"
 
 #include <cstdint>
+#include <string>
 
 namespace plat
 {
@@ -76,9 +77,24 @@ constexpr DWORD DIMOFS_BUTTON0 = 12; // buttons 0 to 7 are offsets 12 to 19: lef
 constexpr DWORD DIMOFS_BUTTON7 = 19;
 
 // Ours: forgets a dead key (or another composition) the keyboard layout is holding, so that
-// the next key types its own character. For a key the program takes as a key although the
-// layout makes it a dead key (the console's key is one on German and French keyboards).
+// the next key types its own character.
 void CancelTextComposition();
+
+// Ours: the key (a DIK scan code; 0 for none) that types nothing, because the program takes it
+// as a command whatever the keyboard layout makes of it: the console's key, which types "`" on a
+// US keyboard, "²" on a French one and is the dead key "^" on a German one. The text of its
+// press (and of its repeats while it is held) is no text record, up to its release or the press
+// of another key; a dead key it leaves the layout holding is forgotten as it goes down and up,
+// so the next key types its own character. The same character typed another way (AltGr+7 types
+// "`" on a French keyboard) is text as any other.
+void SetTextlessKey(DWORD scanCode);
+DWORD GetTextlessKey();
+
+// Ours: what the player's keyboard layout prints on the key at this position (a DIK scan code),
+// as UTF-8: "Y" for DIK_Z on a German keyboard, "W" on a French one, "Space" for DIK_SPACE.
+// Empty when the layout gives the key no name (a dead key, such as the German "^") or the code
+// is no key. Without a display (headless) the names of a US keyboard.
+std::string KeyNameAt(DWORD scanCode);
 
 // A screen position in a button record's uAppData: x in the low 16 bits and y in the high 16,
 // each signed (clamped to -32768..32767).

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 
 namespace plat
 {
@@ -29,6 +30,7 @@ struct HeadlessSettings
     POINT clientOrigin;  // the window's client area on the screen
     int clientWidth = 0; // 0: the window's own size
     int clientHeight = 0;
+    std::map<DWORD, std::string> keyNames; // laid over the platform's, by DIK scan code
 };
 
 HeadlessSettings& Settings()
@@ -282,6 +284,18 @@ const std::vector<devicedebug::LoggedCall>& CallLog()
 void ClearCallLog()
 {
     devicedebug::ClearCallLog(DXUTGetD3D9Device());
+}
+
+void SetKeyNames(const std::map<DWORD, std::string>& names)
+{
+    Settings().keyNames = names;
+}
+
+const std::string* LaidKeyName(DWORD scanCode)
+{
+    const auto& names = Settings().keyNames;
+    const auto found = names.find(scanCode);
+    return found != names.end() ? &found->second : nullptr;
 }
 
 void Reset()

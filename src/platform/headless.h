@@ -7,6 +7,7 @@
 #include "platform/device_debug.h"
 #include "platform/win32.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,12 @@ void SetCursorScreenPosition(int x, int y);
 void SetClientArea(int left, int top, int width, int height);
 // Presents of the device since it was made.
 int PresentCount();
+// A keyboard layout for plat::KeyNameAt, also on a display: what it prints on the keys at these
+// positions (DIK scan code to UTF-8 name; empty for a dead key). Other keys keep the platform's
+// names (a US keyboard's without a display).
+void SetKeyNames(const std::map<DWORD, std::string>& names);
+// The name laid on the key, or null.
+const std::string* LaidKeyName(DWORD scanCode);
 
 // What the next devices report: caps (every tested bit, shader model 3.0, 8192 pixels by
 // default), adapters (one, "Dorvo headless device", by default) and the formats that
@@ -60,6 +67,6 @@ void ClearCallLog();
 
 // Back to the start: frame driver shut down (device and window gone, callbacks cleared),
 // queue and quit request emptied, cursor shown, no injected failure, default desktop, caps,
-// adapters and formats.
+// adapters and formats, no key names laid.
 void Reset();
 } // namespace plat::headless

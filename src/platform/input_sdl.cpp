@@ -1,10 +1,12 @@
 // SDL events to DirectInput records: the scan-code table, the button numbering, and the
 // observer that the SDL backend calls with every event it pumps.
+#include "platform/headless.h"
 #include "platform/input_feed.h"
 
 #include <SDL.h>
 
 #include <iterator>
+#include <string>
 
 namespace plat
 {
@@ -148,6 +150,16 @@ DWORD SdlScancodeToDik(int sdlScancode)
     return 0;
 }
 
+int DikToSdlScancode(DWORD dik)
+{
+    if (dik == 0)
+        return SDL_SCANCODE_UNKNOWN;
+    for (const KeyPair& pair : kKeys)
+        if (pair.dik == dik)
+            return pair.sdl;
+    return SDL_SCANCODE_UNKNOWN;
+}
+
 int SdlButtonToDi(int sdlButton)
 {
     switch (sdlButton)
@@ -167,6 +179,16 @@ int SdlButtonToDi(int sdlButton)
     }
 }
 
+void ForgetTextlessKeysComposition(const void* sdlEvent)
+{
+    if (!sdlEvent || GetTextlessKey() == 0)
+        return;
+    const SDL_Event& event = *static_cast<const SDL_Event*>(sdlEvent);
+    if ((event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) &&
+        SdlScancodeToDik(event.key.keysym.scancode) == GetTextlessKey())
+        CancelTextComposition();
+}
+
 void HandleSdlEvent(const void* sdlEvent, void*)
 {
     if (!sdlEvent)
@@ -179,11 +201,7 @@ void HandleSdlEvent(const void* sdlEvent, void*)
     case SDL_KEYUP:
         // The device reports changes only; typematic repeats are the engine's own business.
         if (event.key.repeat == 0)
-        {
-            const DWORD dik = SdlScancodeToDik(event.key.keysym.scancode);
-            if (dik != 0)
-                KeyChange(dik, event.type == SDL_KEYDOWN, now);
-        }
+            KeyChange(SdlScancodeToDik(event.key.keysym.scancode), event.type == SDL_KEYDOWN, now);
         break;
     case SDL_TEXTINPUT:
         Text(event.text.text, now);
@@ -224,4 +242,17 @@ void HandleSdlEvent(const void* sdlEvent, void*)
     }
 }
 } // namespace inputfeed
+
+std::string KeyNameAt(DWORD scanCode)
+{
+    const auto scancode = static_cast<SDL_Scancode>(inputfeed::DikToSdlScancode(scanCode));
+    if (scancode == SDL_SCANCODE_UNKNOWN)
+        return std::string();
+    if (const std::string* laid = headless::LaidKeyName(scanCode))
+        return *laid;
+    // SDL knows the layout once its video runs; its scan-code names are those of a US keyboard.
+    if (headless::IsActive() || SDL_WasInit(SDL_INIT_VIDEO) == 0)
+        return SDL_GetScancodeName(scancode);
+    return SDL_GetKeyName(SDL_GetKeyFromScancode(scancode));
+}
 } // namespace plat

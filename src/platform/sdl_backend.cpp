@@ -2,6 +2,7 @@
 // that feeds the raw-event observers and the message queue, cursor and message box.
 #include "platform/event_observer.h"
 #include "platform/gl_device.h"
+#include "platform/input_feed.h"
 #include "platform/sdl_events.h"
 #include "platform/window_backend.h"
 
@@ -42,7 +43,10 @@ public:
     {
         DestroyMainWindow();
         if (m_videoStarted)
+        {
+            SDL_DelEventWatch(&WatchQueuedEvent, nullptr);
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
         // The last SDL user also ends SDL itself, which closes its D-Bus connection.
         if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
             SDL_Quit();
@@ -260,12 +264,20 @@ public:
 
     void CancelTextComposition() override
     {
-        // Stopping and starting text input resets the input context, dead key included.
-        if (m_window)
-        {
-            SDL_StopTextInput();
-            SDL_StartTextInput();
-        }
+        if (!m_window)
+            return;
+        // Stopping and starting text input resets the input context, dead key included. Stopping
+        // also drops the text SDL still queues, typed before the composition: the queue is taken
+        // out whole and put back as it was.
+        std::vector<SDL_Event> queued;
+        SDL_Event chunk[64];
+        int taken = 0;
+        while ((taken = SDL_PeepEvents(chunk, 64, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT)) > 0)
+            queued.insert(queued.end(), chunk, chunk + taken);
+        SDL_StopTextInput();
+        SDL_StartTextInput();
+        if (!queued.empty())
+            SDL_PeepEvents(queued.data(), static_cast<int>(queued.size()), SDL_ADDEVENT, 0, 0);
     }
 
     void ShowMessageBox(const std::string& caption, const std::string& text) override
@@ -300,7 +312,15 @@ private:
             return false;
         }
         m_videoStarted = true;
+        SDL_AddEventWatch(&WatchQueuedEvent, nullptr);
         return true;
+    }
+
+    // Sees each event as SDL queues it, before the window-system events after it are read.
+    static int SDLCALL WatchQueuedEvent(void*, SDL_Event* event)
+    {
+        inputfeed::ForgetTextlessKeysComposition(event);
+        return 1;
     }
 
     bool m_videoStarted = false;

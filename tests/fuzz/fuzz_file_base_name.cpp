@@ -33,6 +33,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                "an empty name is reported otherwise");
     FUZZ_CHECK(fault != QUORB::FileBaseNameFault::TooLong || text.size() > QUORB::kMaxFileBaseNameLength,
                "a short name is reported as too long");
+    // The character named as refused is the text's own, whole, and is there exactly when the
+    // name holds one no name may hold.
+    const std::string refused = QUORB::FirstRefusedCharacter(text);
+    FUZZ_CHECK(refused.size() <= 4 && (refused.empty() || text.find(refused) != std::string::npos),
+               "the refused character is not one of the text's");
+    FUZZ_CHECK(fault == QUORB::FileBaseNameFault::Empty || fault == QUORB::FileBaseNameFault::TooLong ||
+                   (fault == QUORB::FileBaseNameFault::BadCharacter) == !refused.empty(),
+               "a name is refused for a character it does not hold, or not for one it does");
     if (fault != QUORB::FileBaseNameFault::None)
         return 0;
 

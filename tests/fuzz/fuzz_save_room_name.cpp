@@ -89,15 +89,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     rooms.currentRoom = TakeLine(input);
     const std::string name = input;
 
-    const char* refusal = SaveRoomMenu::RefusalOf(name, rooms);
+    const std::string refusal = SaveRoomMenu::RefusalOf(name, rooms);
     FUZZ_CHECK(refusal == SaveRoomMenu::RefusalOf(name, rooms), "the rules answer differently twice");
     static const char* const kTexts[] = {SaveRoomMenu::kEmptyNameText,    SaveRoomMenu::kBadNameText,
                                          SaveRoomMenu::kLongNameText,     SaveRoomMenu::kReservedNameText,
-                                         SaveRoomMenu::kCampaignNameText, SaveRoomMenu::kTakenNameText};
-    if (refusal)
+                                         SaveRoomMenu::kCampaignNameText, SaveRoomMenu::kTakenNameText,
+                                         SaveRoomMenu::kSpaceAtEndText};
+    if (!refusal.empty())
     {
-        FUZZ_CHECK(std::find(std::begin(kTexts), std::end(kTexts), refusal) != std::end(kTexts),
-                   "a refusal that is not one of the dialog's texts");
+        // A refusal names a character only when the name holds it, and then the first one refused,
+        // in quotes; one that shows as nothing gets the plain text.
+        const std::string refused = QUORB::FirstRefusedCharacter(name);
+        const bool namesCharacter = !refused.empty() && refusal != SaveRoomMenu::kBadNameText &&
+                                    refusal == SaveRoomMenu::RefusedCharacterText(refused);
+        FUZZ_CHECK(namesCharacter ||
+                       std::find(std::begin(kTexts), std::end(kTexts), refusal) != std::end(kTexts),
+                   "a refusal that is not one of the dialog's texts: " + refusal);
+        FUZZ_CHECK(!namesCharacter || (refusal.compare(0, refused.size() + 2, "\"" + refused + "\"") == 0),
+                   "the refusal names another character");
         FUZZ_CHECK((refusal == SaveRoomMenu::kEmptyNameText) == name.empty(),
                    "an empty name is refused otherwise");
         FUZZ_CHECK(refusal != SaveRoomMenu::kLongNameText || name.size() > QUORB::kMaxFileBaseNameLength,

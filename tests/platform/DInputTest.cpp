@@ -1,7 +1,12 @@
 #include "platform/dinput.h"
+#include "platform/headless.h"
 #include "platform/input_feed.h"
+#include "platform/window_backend.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include <utility>
 #include <vector>
@@ -203,6 +208,179 @@ TEST_F(DInputTest, TypedTextComesAsRecordsAmongTheKeys)
     BYTE keys[256];
     ASSERT_EQ(DI_OK, m_keyboard->GetDeviceState(sizeof(keys), keys));
     EXPECT_EQ(keys[DIKOFS_TEXT & 0xFF], 0) << "text is no key";
+}
+
+// The console's key types nothing, whatever the layout makes of it, and nothing else is lost:
+// the sequences SDL gives on a French keyboard (the key types "²", again and again while held),
+// a German one (the key is the dead "^": a second press completes it) and a US one.
+TEST_F(DInputTest, TheTextlessKeysOwnTextIsNoTextOnEveryLayout)
+{
+    enum Kind
+    {
+        Down,
+        Up,
+        Typed
+    };
+    struct Step
+    {
+        Kind kind;
+        DWORD key;
+        const char* text;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Step> steps;
+        std::u32string typed; // the text records' characters
+    };
+    const Case cases[] = {
+        {"French: the key, then a letter",
+         {{Down, DIK_GRAVE, ""},
+          {Typed, 0, "\u00B2"},
+          {Up, DIK_GRAVE, ""},
+          {Down, DIK_T, ""},
+          {Typed, 0, "t"}},
+         U"t"},
+        {"French: the key held repeats its text",
+         {{Down, DIK_GRAVE, ""},
+          {Typed, 0, "\u00B2"},
+          {Typed, 0, "\u00B2"},
+          {Typed, 0, "\u00B2"},
+          {Up, DIK_GRAVE, ""}},
+         U""},
+        {"French: AltGr+7 types the grave accent",
+         {{Down, DIK_RMENU, ""}, {Down, 0x08, ""}, {Typed, 0, "`"}, {Up, 0x08, ""}, {Up, DIK_RMENU, ""}},
+         U"`"},
+        {"French: a letter pressed while the key is held",
+         {{Down, DIK_GRAVE, ""},
+          {Typed, 0, "\u00B2"},
+          {Down, DIK_A, ""},
+          {Typed, 0, "a"},
+          {Up, DIK_A, ""},
+          {Up, DIK_GRAVE, ""}},
+         U"a"},
+        {"French: a key without a code of ours pressed while the key is held",
+         {{Down, DIK_GRAVE, ""}, {Down, 0, ""}, {Typed, 0, "x"}},
+         U"x"},
+        {"German: the dead key completed by its second press",
+         {{Down, DIK_GRAVE, ""},
+          {Up, DIK_GRAVE, ""},
+          {Down, DIK_GRAVE, ""},
+          {Typed, 0, "^"},
+          {Up, DIK_GRAVE, ""}},
+         U""},
+        {"German: the key, then a letter",
+         {{Down, DIK_GRAVE, ""}, {Up, DIK_GRAVE, ""}, {Down, DIK_E, ""}, {Typed, 0, "e"}, {Up, DIK_E, ""}},
+         U"e"},
+        {"German: a circumflex typed before the key stays",
+         {{Down, DIK_SPACE, ""},
+          {Typed, 0, "^"},
+          {Up, DIK_SPACE, ""},
+          {Down, DIK_GRAVE, ""},
+          {Up, DIK_GRAVE, ""}},
+         U"^"},
+        {"US: the key, also with Shift",
+         {{Down, DIK_GRAVE, ""},
+          {Typed, 0, "`"},
+          {Up, DIK_GRAVE, ""},
+          {Down, DIK_LSHIFT, ""},
+          {Down, DIK_GRAVE, ""},
+          {Typed, 0, "~"},
+          {Up, DIK_GRAVE, ""},
+          {Up, DIK_LSHIFT, ""}},
+         U""},
+    };
+    m_keyboard->Release();
+    m_keyboard = Create(GUID_SysKeyboard, c_dfDIKeyboard, 64);
+    for (const bool textless : {true, false})
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.name) + (textless ? "" : ", no textless key"));
+            inputfeed::Reset();
+            SetTextlessKey(textless ? DWORD{DIK_GRAVE} : DWORD{0});
+            std::u32string everything;
+            DWORD time = 0;
+            for (const Step& step : c.steps)
+            {
+                if (step.kind == Typed)
+                {
+                    inputfeed::Text(step.text, ++time);
+                    for (const wchar_t w : ToWide(step.text))
+                        everything += static_cast<char32_t>(w);
+                }
+                else
+                    inputfeed::KeyChange(step.key, step.kind == Down, ++time);
+            }
+            std::u32string typed;
+            std::size_t keys = 0;
+            for (const DIDEVICEOBJECTDATA& record : Drain(m_keyboard))
+            {
+                if (record.dwOfs == DIKOFS_TEXT)
+                    typed += static_cast<char32_t>(record.dwData);
+                else
+                    ++keys;
+            }
+            EXPECT_EQ(typed, textless ? c.typed : everything);
+            std::size_t presses = 0;
+            for (const Step& step : c.steps)
+                presses += step.kind != Typed && step.key != 0 ? 1 : 0;
+            EXPECT_EQ(keys, presses) << "every key record comes";
+        }
+    SetTextlessKey(0);
+}
+
+// On a German keyboard the console's key is a dead key: unless the layout forgets it as the key
+// goes down and up, it falls on the next letter ("commands" became "ĉommands"), within the
+// same frame too, so it is forgotten as SDL queues the key's events. Other keys keep theirs.
+TEST_F(DInputTest, TheTextlessKeyForgetsTheDeadKeyAsSdlQueuesIt)
+{
+    detail::Backend();
+    ASSERT_TRUE(headless::IsActive()) << "run with DORVO_HEADLESS=1";
+    const auto key = [](Uint32 type, SDL_Scancode scancode, Uint8 repeat = 0)
+    {
+        SDL_Event event;
+        SDL_zero(event);
+        event.type = type;
+        event.key.keysym.scancode = scancode;
+        event.key.repeat = repeat;
+        return event;
+    };
+    const SDL_Event grave[] = {key(SDL_KEYDOWN, SDL_SCANCODE_GRAVE), key(SDL_KEYDOWN, SDL_SCANCODE_GRAVE, 1),
+                               key(SDL_KEYUP, SDL_SCANCODE_GRAVE)};
+    const SDL_Event letter = key(SDL_KEYDOWN, SDL_SCANCODE_E);
+    const int before = headless::TextCompositionCancels();
+    for (const SDL_Event& event : grave)
+        inputfeed::ForgetTextlessKeysComposition(&event);
+    EXPECT_EQ(headless::TextCompositionCancels(), before) << "no textless key, nothing forgotten";
+
+    SetTextlessKey(DIK_GRAVE);
+    for (const SDL_Event& event : grave)
+        inputfeed::ForgetTextlessKeysComposition(&event);
+    EXPECT_EQ(headless::TextCompositionCancels(), before + 3) << "down, each repeat and up";
+    inputfeed::ForgetTextlessKeysComposition(&letter);
+    EXPECT_EQ(headless::TextCompositionCancels(), before + 3);
+    SetTextlessKey(0);
+}
+
+// Without a display the keys have the names of a US keyboard; a layout laid over them names
+// the keys by what it prints on them, by position.
+TEST(DInputKeyNamesTest, KeysAreNamedAsTheLayoutLabelsThem)
+{
+    ASSERT_TRUE(headless::IsActive()) << "run with DORVO_HEADLESS=1";
+    headless::Reset();
+    EXPECT_EQ(KeyNameAt(DIK_Z), "Z");
+    EXPECT_EQ(KeyNameAt(DIK_A), "A");
+    EXPECT_EQ(KeyNameAt(DIK_GRAVE), "`");
+    EXPECT_EQ(KeyNameAt(DIK_SPACE), "Space");
+    EXPECT_EQ(KeyNameAt(0), "");
+    EXPECT_EQ(KeyNameAt(DIKOFS_TEXT), "");
+    headless::SetKeyNames({{DIK_Z, "W"}, {DIK_A, "Q"}, {DIK_GRAVE, "\u00B2"}});
+    EXPECT_EQ(KeyNameAt(DIK_Z), "W");
+    EXPECT_EQ(KeyNameAt(DIK_A), "Q");
+    EXPECT_EQ(KeyNameAt(DIK_GRAVE), "\u00B2");
+    EXPECT_EQ(KeyNameAt(DIK_X), "X") << "a key the layout leaves alone";
+    headless::Reset();
+    EXPECT_EQ(KeyNameAt(DIK_Z), "Z");
 }
 
 // A button record says where the pointer was when the button changed, also when moves follow

@@ -21,11 +21,19 @@ FileBaseNameFault ValidateFileBaseName(const std::string& text)
     // Counted as the player sees them: "Zoë" is three characters, and refused for its "ë".
     if (common::Utf8Length(text) > kMaxFileBaseNameLength)
         return FileBaseNameFault::TooLong;
-    if (text.front() == ' ' || text.back() == ' ')
+    if (!FirstRefusedCharacter(text).empty())
         return FileBaseNameFault::BadCharacter;
-    for (const char c : text)
-        if (!IsNameCharacter(c))
-            return FileBaseNameFault::BadCharacter;
+    if (text.front() == ' ' || text.back() == ' ')
+        return FileBaseNameFault::SpaceAtEnd;
     return FileBaseNameFault::None;
+}
+
+std::string FirstRefusedCharacter(const std::string& text)
+{
+    // A character of several bytes starts with one of 0x80 or above, which is no name character.
+    for (std::size_t at = 0; at < text.size(); at = common::NextCharacter(text, at))
+        if (!IsNameCharacter(text[at]))
+            return text.substr(at, common::NextCharacter(text, at) - at);
+    return std::string();
 }
 } // namespace QUORB

@@ -38,9 +38,9 @@ CreateProfileMenu::CreateProfileMenu(StateMachineComponent* owner) : VeiledDialo
         box->SetEnterFunct(new SMButtonPressedFunct(GetComponent(), kCreateButtonName));
 }
 
-const char* CreateProfileMenu::RefusalOf(const std::string& name)
+std::string CreateProfileMenu::RefusalOf(const std::string& name)
 {
-    if (const char* refusal = NameRuleRefusal(name))
+    if (std::string refusal = NameRuleRefusal(name); !refusal.empty())
         return refusal;
     if (EqualsIgnoringCase(name, kTemplateBaseName))
         return kReservedNameText;
@@ -52,7 +52,7 @@ const char* CreateProfileMenu::RefusalOf(const std::string& name)
                     [&fileName](const std::string& file) { return EqualsIgnoringCase(file, fileName); }) ||
         plat::FileExists(CQUORB::GetProfilePath() + fileName))
         return kTakenNameText;
-    return nullptr;
+    return std::string();
 }
 
 void CreateProfileMenu::OnButtonPressed(const std::string& name)
@@ -71,7 +71,7 @@ void CreateProfileMenu::Create()
         return;
     // Copied: the messages below reach other menus, and nothing of this menu is read after them.
     const std::string name = box->GetText();
-    if (const char* refusal = RefusalOf(name))
+    if (const std::string refusal = RefusalOf(name); !refusal.empty())
     {
         // The name stays in the box, which takes the keys again: the player mends it and enters
         // it once more without a click.

@@ -28,9 +28,9 @@ public:
     explicit CreateProfileMenu(StateMachineComponent* owner);
 
     // Why the typed name cannot become a new profile's file (name + ".xml"), as the text to show;
-    // null when it can. Reserved: "Blank", the template. Taken, ignoring case as file lookups do:
+    // empty when it can. Reserved: "Blank", the template. Taken, ignoring case as file lookups do:
     // a name in the game's profile-file list or a file in the profile folder.
-    static const char* RefusalOf(const std::string& name);
+    static std::string RefusalOf(const std::string& name);
 
 protected:
     // "CreateButton", only while the panel is fully open: a refusal keeps it open; a creation

@@ -7,8 +7,12 @@
 #include "game/menus/MenuCallbacks.h"
 #include "game/menus/MenuHitTests.h"
 #include "game/menus/MenuHud.h"
+#include "game/menus/WidgetChoiceMenu.h"
+#include "platform/dinput.h"
 
+#include <cstdint>
 #include <memory>
+#include <string>
 
 namespace QUORB
 {
@@ -24,26 +28,43 @@ struct HelpEntry
 
 // The controls of the game, what the player may do with the mouse and the keys: one to a line,
 // each short enough to stand on one or two lines of the tip box (175 pixels wide), so that the
-// list stays within the screen's height and reads at a glance.
-const char* const kControlsTip = "Click: place a widget\n"
-                                 "Drag: stretch it\n"
-                                 "Click on one: select\n"
-                                 "Ctrl: select several\n"
-                                 "Drag one: move it\n"
-                                 "Hold, then drag: turn a magnet or switch\n"
-                                 "Right click, Delete, Backspace: delete\n"
-                                 "Space: choose nothing\n"
-                                 "Z X C V ...: widgets\n"
-                                 "Left/Right: turn room (outside a puzzle)\n"
-                                 "Escape: Save & Quit\n"
-                                 "F1: screenshot\n"
-                                 "` key: console\n"
-                                 "Alt+Enter: full screen";
+// list stays within the screen's height and reads at a glance. The keys go by their place on the
+// keyboard; the tip names them as the player's layout labels them (ControlsTip).
+const char* const kControlsBeforeKeys = "Click: place a widget\n"
+                                        "Drag: stretch it\n"
+                                        "Click on one: select\n"
+                                        "Ctrl: select several\n"
+                                        "Drag one: move it\n"
+                                        "Hold, then drag: turn a magnet or switch\n"
+                                        "Right click, Delete, Backspace: delete\n"
+                                        "Space: choose nothing\n";
+const char* const kControlsBetweenKeys = "Left/Right: turn room (outside a puzzle)\n"
+                                         "Escape: Save & Quit\n"
+                                         "F1: screenshot\n";
+const char* const kControlsAfterKeys = "Alt+Enter: full screen";
+// The console's key where the layout gives it no name of its own (the dead "^" of a German
+// keyboard).
+const char* const kUnnamedConsoleKey = "Key left of 1";
+
+// The widget bar's keys by place and the console's key, as the layout labels them.
+std::string ControlsTip()
+{
+    std::string widgetKeys;
+    for (const std::uint32_t code : WidgetChoiceMenu::kHotKeys)
+    {
+        const std::string name = plat::KeyNameAt(code);
+        widgetKeys += (widgetKeys.empty() ? "" : " ") + (name.empty() ? std::string("?") : name);
+    }
+    const std::string consoleKey = plat::KeyNameAt(plat::DIK_GRAVE);
+    return std::string(kControlsBeforeKeys) + widgetKeys + ": widgets\n" + kControlsBetweenKeys +
+           (consoleKey.empty() ? std::string(kUnnamedConsoleKey) : consoleKey + " key") + ": console\n" +
+           kControlsAfterKeys;
+}
 
 // The tab's buttons, top to bottom.
 const HelpEntry kEntries[] = {
     {"HelpButton", "hud/HelpIcon.png", "HelpIcon", "Help"},
-    {"ControlsButton", "hud/ControlsIcon.png", "ControlsIcon", kControlsTip},
+    {"ControlsButton", "hud/ControlsIcon.png", "ControlsIcon", nullptr}, // ControlsTip()
 };
 const char* const kHelpButton = "HelpButton";
 const char* const kControlsButton = "ControlsButton";
@@ -81,7 +102,7 @@ HelpMenu::HelpMenu(StateMachineComponent* owner) : LinearMoveMenu(owner)
         button->SetNotOverFunct(new SMHeldOverFunct(GetComponent(), button.get(), false, kHoverSeconds));
         button->SetScale(0.2f, 0.6f, 1.0f);
         button->SetAlpha(kDimAlpha, false);
-        button->SetTipText(entry.tip);
+        button->SetTipText(entry.tip ? entry.tip : ControlsTip());
         dorvo::gfx::CheckButton* filed = AddUnit(std::move(button));
         ++row;
         if (!filed)
@@ -137,6 +158,11 @@ void HelpMenu::OnButtonUnPressed(const std::string& name)
 
 void HelpMenu::OnHeldOver(const std::string& name)
 {
+    // The layout may have changed since: the tip names the keys as they are labelled now.
+    if (name == kControlsButton)
+        if (dorvo::gfx::Gfx2DComp* comp = GetGfx2DComp())
+            if (dorvo::gfx::CSprite* controls = comp->GetSprite(kControlsButton))
+                controls->SetTipText(ControlsTip());
     Highlight(name, kDimAlpha, kLitAlpha);
 }
 

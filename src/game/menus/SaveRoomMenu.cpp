@@ -43,9 +43,9 @@ SaveRoomMenu::SaveRoomMenu(StateMachineComponent* owner) : VeiledDialog(owner)
     AddNameBox(DefaultRoomName);
 }
 
-const char* SaveRoomMenu::RefusalOf(const std::string& name, const KnownRooms& rooms)
+std::string SaveRoomMenu::RefusalOf(const std::string& name, const KnownRooms& rooms)
 {
-    if (const char* refusal = NameRuleRefusal(name))
+    if (std::string refusal = NameRuleRefusal(name); !refusal.empty())
         return refusal;
     if (EqualsIgnoringCase(name, kEmptyRoomBase))
         return kReservedNameText;
@@ -54,11 +54,11 @@ const char* SaveRoomMenu::RefusalOf(const std::string& name, const KnownRooms& r
         return kCampaignNameText;
     // Only the exact name: a spelling in another case would file a second entry for the one file.
     if (file == rooms.currentRoom)
-        return nullptr;
+        return std::string();
     if (ListedIgnoringCase(rooms.campaignRooms, file) || ListedIgnoringCase(rooms.playerRooms, file) ||
         (rooms.roomFileExists && rooms.roomFileExists(file)))
         return kTakenNameText;
-    return nullptr;
+    return std::string();
 }
 
 SaveRoomMenu::KnownRooms SaveRoomMenu::GameRooms()
@@ -102,7 +102,7 @@ void SaveRoomMenu::Save()
         return;
     // Copied: the messages below reach other menus, and nothing of this menu is read after them.
     const std::string name = box->GetText();
-    if (const char* refusal = RefusalOf(name, GameRooms()))
+    if (const std::string refusal = RefusalOf(name, GameRooms()); !refusal.empty())
     {
         SendTextToMenu(MenuTable::kMessageWindowMenu, MSG_SendTextMessage, refusal);
         return;

@@ -50,11 +50,11 @@ public:
     // Builds the whole dialog.
     explicit SaveRoomMenu(StateMachineComponent* owner);
 
-    // Why the typed name cannot be the room's (name + ".xml"), as the text to show; null when it
+    // Why the typed name cannot be the room's (name + ".xml"), as the text to show; empty when it
     // can. In order: the plain-name rule; "EmptyRoom" (the start and new-room template, in any
     // case); a campaign room's name while the QUORBTeam flag is clear; any other known room or
     // room file, ignoring case. The current room's own file name passes the last rule.
-    static const char* RefusalOf(const std::string& name, const KnownRooms& rooms);
+    static std::string RefusalOf(const std::string& name, const KnownRooms& rooms);
     // The game's rooms as they are now (empty without a game).
     static KnownRooms GameRooms();
 

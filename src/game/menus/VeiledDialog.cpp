@@ -19,6 +19,7 @@ const char* const VeiledDialog::kEmptyNameText = "Please type a name.";
 const char* const VeiledDialog::kBadNameText = "Use only letters, digits, spaces, - and _.";
 const char* const VeiledDialog::kLongNameText = "Use at most 16 characters.";
 const char* const VeiledDialog::kReservedNameText = "That name is reserved.";
+const char* const VeiledDialog::kSpaceAtEndText = "A name cannot begin or end with a space.";
 
 namespace
 {
@@ -97,7 +98,19 @@ dorvo::gfx::EditBox* VeiledDialog::GetNameBox() const
     return comp ? dynamic_cast<dorvo::gfx::EditBox*>(comp->GetButton(kNameBox)) : nullptr;
 }
 
-const char* VeiledDialog::NameRuleRefusal(const std::string& name)
+std::string VeiledDialog::RefusedCharacterText(const std::string& character)
+{
+    // Shown as typed unless it would show as nothing: an ASCII control character or DEL, a
+    // lone byte of 0x80 or above (no proper UTF-8), or a C1 control (U+0080 to U+009F).
+    const auto byte = [&character](std::size_t i) { return static_cast<unsigned char>(character[i]); };
+    const bool shows = character.size() == 1 ? byte(0) >= 0x20 && byte(0) < 0x7F
+                                             : character.size() > 1 && !(byte(0) == 0xC2 && byte(1) < 0xA0);
+    if (!shows)
+        return kBadNameText;
+    return "\"" + character + "\" cannot be used in a name.";
+}
+
+std::string VeiledDialog::NameRuleRefusal(const std::string& name)
 {
     switch (ValidateFileBaseName(name))
     {
@@ -106,11 +119,13 @@ const char* VeiledDialog::NameRuleRefusal(const std::string& name)
     case FileBaseNameFault::TooLong:
         return kLongNameText;
     case FileBaseNameFault::BadCharacter:
-        return kBadNameText;
+        return RefusedCharacterText(FirstRefusedCharacter(name));
+    case FileBaseNameFault::SpaceAtEnd:
+        return kSpaceAtEndText;
     case FileBaseNameFault::None:
         break;
     }
-    return nullptr;
+    return std::string();
 }
 
 void VeiledDialog::OpenTransition(float duration)

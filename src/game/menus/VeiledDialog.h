@@ -37,6 +37,11 @@ public:
     static const char* const kBadNameText;      // "Use only letters, digits, spaces, - and _."
     static const char* const kLongNameText;     // "Use at most 16 characters."
     static const char* const kReservedNameText; // "That name is reserved."
+    static const char* const kSpaceAtEndText;   // "A name cannot begin or end with a space."
+    // The refusal of a name for a character it may not hold, which the text names in quotes
+    // ("\"ö\" cannot be used in a name."); a character that shows as nothing (a control character,
+    // a byte that is no UTF-8) gets kBadNameText.
+    static std::string RefusedCharacterText(const std::string& character);
 
 protected:
     // veilDepth: a panel that must come down over the standard dialogs lays its veil above them.
@@ -56,8 +61,8 @@ protected:
     void AddNameBox(const std::string& defaultText);
     // The name box, found anew; null without one.
     dorvo::gfx::EditBox* GetNameBox() const;
-    // Why the name breaks the plain-name rule, as the text to show; null when it keeps it.
-    static const char* NameRuleRefusal(const std::string& name);
+    // Why the name breaks the plain-name rule, as the text to show; empty when it keeps it.
+    static std::string NameRuleRefusal(const std::string& name);
 
     // The slide with the veil's fade.
     void OpenTransition(float duration) override;

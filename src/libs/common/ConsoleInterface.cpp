@@ -477,10 +477,8 @@ bool ConsoleInterface::HandleInput(const dorvo::input::InputEvent& event)
 
     if (event.code == TEXT_INPUT)
     {
-        // The console's own key types its character on some layouts: it opens and closes the
-        // console and is never part of a line.
-        const std::string typed =
-            event.value != '`' ? EncodeUtf8(static_cast<std::uint32_t>(event.value)) : std::string();
+        // What the console's own key types never comes (the platform holds it back).
+        const std::string typed = EncodeUtf8(static_cast<std::uint32_t>(event.value));
         if (typed.empty())
             return true;
         if (m_inputLine.size() + typed.size() <= kMaxInputChars)

@@ -52,7 +52,7 @@ public:
     virtual void RegisterConsoleCommands();
 
     // Keyboard editing while the console window is open: typed characters (TEXT_INPUT events,
-    // as the player's layout makes them; the grave accent excepted), cursor, Backspace, history
+    // as the player's layout makes them, "`" included), cursor, Backspace, history
     // on Up and Down, and Enter, which runs the line with report set. Returns whether the key
     // was taken. The grave key (41) is never taken: it opens and closes the window.
     virtual bool HandleInput(const dorvo::input::InputEvent& event);

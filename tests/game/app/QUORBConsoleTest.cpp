@@ -225,6 +225,70 @@ TEST_F(QUORBConsoleTest, EveryConsoleKeyAndLetterTypedWithinOneFrameCounts)
     EXPECT_EQ(common::ConsoleInterface::Instance().GetInputLine(), "com");
 }
 
+// The key left of "1" opens the console on every keyboard and types nothing, whatever its layout
+// makes of it: the events as SDL gives them on a French keyboard (the key types "²") and on a
+// German one (the key is the dead "^", which a second press completes). A line typed after it
+// runs as typed, and a grave accent typed with another key (AltGr+7 on a French keyboard) is part
+// of the line.
+TEST_F(QUORBConsoleTest, TheConsolesKeyOpensTheConsoleAndTypesNothingOnFrenchAndGermanKeyboards)
+{
+    const auto key = [this](std::uint32_t code, bool down)
+    {
+        plat::inputfeed::KeyChange(code, down, m_timeMs);
+        m_timeMs += 5;
+    };
+    const auto text = [this](const char* typed) { plat::inputfeed::Text(typed, m_timeMs); };
+    struct Layout
+    {
+        const char* name;
+        std::vector<const char*> consoleKeyText; // what each press of the key types (empty: dead)
+    };
+    for (const Layout& layout : {Layout{"French", {"\u00B2", "\u00B2"}}, Layout{"German", {"", "^"}}})
+    {
+        SCOPED_TRACE(layout.name);
+        common::ConsoleInterface& console = common::ConsoleInterface::Instance();
+        console.ClearHistory(); // the console outlives the worlds of the other tests
+        Frames(2);
+        ASSERT_EQ(ConsoleState(), SMConsoleGraphics::CS_Closed);
+        // Open; the first press of the pair the German "^" needs is the dead key.
+        key(kGrave, true);
+        text(layout.consoleKeyText[0]);
+        key(kGrave, false);
+        Frames(16);
+        ASSERT_EQ(ConsoleState(), SMConsoleGraphics::CS_BothOpen);
+        EXPECT_EQ(console.GetInputLine(), "");
+        console.ClearOutput();
+        Type("togglefps");
+        EXPECT_EQ(Line("Input"), "togglefps|");
+        Press(kEnter);
+        Frame();
+        EXPECT_EQ(Line("History 0"), ">togglefps");
+        EXPECT_EQ(Line("History 1"), ">Function: togglefps called successfully.");
+        // Closed and opened again with the key pressed twice in one frame: the second press
+        // completes the German dead key.
+        for (int press = 0; press < 2; ++press)
+        {
+            key(kGrave, true);
+            text(layout.consoleKeyText[1]);
+            key(kGrave, false);
+            Frames(16);
+        }
+        ASSERT_EQ(ConsoleState(), SMConsoleGraphics::CS_BothOpen);
+        EXPECT_EQ(console.GetInputLine(), "");
+        key(0xB8, true); // AltGr
+        key(0x08, true); // 7
+        text("`");
+        key(0x08, false);
+        key(0xB8, false);
+        Frame();
+        EXPECT_EQ(console.GetInputLine(), "`");
+        Press(kEnter);
+        Press(kGrave);
+        Frames(16);
+        EXPECT_EQ(ConsoleState(), SMConsoleGraphics::CS_Closed);
+    }
+}
+
 // The game's own units are updated with the frame's milliseconds and drawn with the rest.
 TEST_F(QUORBConsoleTest, TheGamesGuiUnitsAreUpdatedAndDrawnEveryFrame)
 {

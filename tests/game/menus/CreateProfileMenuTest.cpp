@@ -272,14 +272,13 @@ TEST_F(CreateProfileMenuTest, EnterInTheNameBoxAnswersAsCreateDoes)
         TypeName("a/b");
         m_world->ClearMessages();
         m_world->Key(dorvo::input::KEY_RETURN);
-        EXPECT_EQ(Texts(), Strings({"Use only letters, digits, spaces, - and _."}));
+        EXPECT_EQ(Texts(), Strings({"\"/\" cannot be used in a name."}));
         EXPECT_EQ(ProfileFolder(), before);
         EXPECT_EQ(m_world->MenuState(kPanel), kOpen);
 
         // The refusal is drawn over the veil, not dimmed beneath it.
         ASSERT_TRUE(m_world->RunUntil(
-            [this]
-            { return m_world->Unit("MessageWindowMenu", "MessageText").text.rfind("Use only", 0) == 0; },
+            [this] { return m_world->Unit("MessageWindowMenu", "MessageText").text.rfind("\"/\"", 0) == 0; },
             4.0));
         plat::headless::ClearCallLog();
         plat::headless::SetCallLogging(true);
@@ -294,7 +293,7 @@ TEST_F(CreateProfileMenuTest, EnterInTheNameBoxAnswersAsCreateDoes)
             if (call.kind == plat::devicedebug::CallKind::SpriteDraw &&
                 call.name.find("WhiteBlock") != std::string::npos && call.matrix.m[0][0] > 20.0f)
                 veil = static_cast<int>(i); // stretched over the screen
-            if (call.kind == plat::devicedebug::CallKind::DrawText && call.text.rfind(L"Use only", 0) == 0)
+            if (call.kind == plat::devicedebug::CallKind::DrawText && call.text.rfind(L"\"/\"", 0) == 0)
                 refusal = static_cast<int>(i);
         }
         ASSERT_GE(veil, 0);
@@ -338,12 +337,17 @@ TEST_F(CreateProfileMenuTest, RefusedNamesSayWhyAndWriteNothing)
         const char* text;
     } cases[] = {
         {"", "Please type a name."},
-        {"../x", "Use only letters, digits, spaces, - and _."},
-        {"a/b", "Use only letters, digits, spaces, - and _."},
-        {"a:b", "Use only letters, digits, spaces, - and _."},
-        {"a;b", "Use only letters, digits, spaces, - and _."},
-        {"x.y", "Use only letters, digits, spaces, - and _."},
-        {" x", "Use only letters, digits, spaces, - and _."},
+        // The first character refused is named, a letter of another alphabet whole.
+        {"../x", "\".\" cannot be used in a name."},
+        {"a/b", "\"/\" cannot be used in a name."},
+        {"a:b", "\":\" cannot be used in a name."},
+        {"a;b", "\";\" cannot be used in a name."},
+        {"x.y", "\".\" cannot be used in a name."},
+        {"Zyx_Quiet-1\u00F6", "\"\u00F6\" cannot be used in a name."},
+        {"\u03A9mega", "\"\u03A9\" cannot be used in a name."},
+        {"a\tb", "Use only letters, digits, spaces, - and _."}, // a tab shows as nothing
+        {" x", "A name cannot begin or end with a space."},
+        {"x ", "A name cannot begin or end with a space."},
         {"MyProfile", "A profile with that name already exists."},
         {"myprofile", "A profile with that name already exists."},
         {"Late", "A profile with that name already exists."},
@@ -393,7 +397,7 @@ TEST_F(CreateProfileMenuTest, TheBoxHoldsWhatThePlayerTyped)
     EXPECT_EQ(m_world->Unit(kPanel, "EditBox").text, "Zo\u00EB \u00C9t\u00E9");
     m_world->ClearMessages();
     ASSERT_TRUE(m_world->Click(kPanel, "CreateButton"));
-    EXPECT_EQ(Texts(), Strings({"Use only letters, digits, spaces, - and _."}));
+    EXPECT_EQ(Texts(), Strings({"\"\u00EB\" cannot be used in a name."}));
     EXPECT_EQ(ProfileFolder(), before);
 
     empty();

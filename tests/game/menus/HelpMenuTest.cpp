@@ -5,10 +5,13 @@
 
 #include "common/Singleton.h"
 #include "game/menus/BaseMenu.h"
+#include "platform/dinput.h"
+#include "platform/headless.h"
 #include "statemachine/Database.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -76,6 +79,52 @@ TEST_F(HelpMenuTest, TheControlsButtonsTipListsTheControlsInABoxOnTheScreen)
     EXPECT_GE(box.x + box.width, text.x + text.width);
     EXPECT_GE(box.y + box.height, text.y + text.height);
     EXPECT_GT(text.height, 14 * 16) << "a line at least for each of the fourteen controls";
+}
+
+// The widget bar's keys and the console's go by their place on the keyboard; the tip names them
+// as the player's layout labels them, read when the pointer comes to rest on the button, and
+// every line still stands inside the box on the screen.
+TEST_F(HelpMenuTest, TheTipNamesTheKeysAsTheKeyboardsLayoutLabelsThem)
+{
+    struct Layout
+    {
+        const char* name;
+        std::map<plat::DWORD, std::string> keyNames; // laid over the US names
+        const char* widgetKeys;
+        const char* consoleKey;
+    };
+    const Layout layouts[] = {
+        {"US", {}, "Z X C V B N M A S D F G H: widgets", "` key: console"},
+        {"German",
+         {{plat::DIK_Z, "Y"}, {plat::DIK_GRAVE, ""}},
+         "Y X C V B N M A S D F G H: widgets",
+         "Key left of 1: console"},
+        {"French",
+         {{plat::DIK_Z, "W"}, {plat::DIK_M, ","}, {plat::DIK_A, "Q"}, {plat::DIK_GRAVE, "\u00B2"}},
+         "W X C V B N , Q S D F G H: widgets",
+         "\u00B2 key: console"},
+    };
+    ASSERT_TRUE(m_world->Click(kTab, "HelpButton"));
+    for (const Layout& layout : layouts)
+    {
+        SCOPED_TRACE(layout.name);
+        plat::headless::SetKeyNames(layout.keyNames);
+        m_world->MoveCursor(600, 500);
+        m_world->RunFor(0.5);
+        ASSERT_TRUE(m_world->Hover(kTab, "ControlsButton", 0.7));
+        ASSERT_EQ(m_world->MenuState("ToolTipMenu"), QUORB::BaseMenu::STATE_Open);
+        const gametest::UnitView text = m_world->Unit("ToolTipMenu", "ToolTipText");
+        EXPECT_NE(text.text.find(std::string("\n") + layout.widgetKeys + "\n"), std::string::npos)
+            << text.text;
+        EXPECT_NE(text.text.find(std::string("\n") + layout.consoleKey + "\n"), std::string::npos)
+            << text.text;
+        const gametest::UnitView box = m_world->Unit("ToolTipMenu", "Background");
+        EXPECT_LE(box.x, text.x);
+        EXPECT_GE(box.x + box.width, text.x + text.width);
+        EXPECT_GE(box.y + box.height, text.y + text.height);
+        EXPECT_LE(text.y + text.height, 600 - 10);
+    }
+    plat::headless::SetKeyNames({});
 }
 
 TEST_F(HelpMenuTest, TheHelpButtonShowsTheControlsButtonAndASecondClickHidesIt)

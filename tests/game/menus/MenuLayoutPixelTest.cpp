@@ -10,7 +10,9 @@
 #include "TestSupport.h"
 #include "VirtualDisplay.h"
 
+#include "common/InputEvent.h"
 #include "engine/gfx/sprites/CTextSprite.h"
+#include "platform/dinput.h"
 #include "platform/headless.h"
 
 #include <gtest/gtest.h>
@@ -155,5 +157,71 @@ TEST_F(MenuLayoutPixelTest, ATipOverTheEditorsTestAndClearButtonsHidesThem)
     const int top = text.y + text.height + 2;
     EXPECT_LT(picture.Spread(text.x + 4, top, std::min(text.x + text.width - 12, 790), top + 5), 12);
     EXPECT_GT(picture.Ink(text.x, text.y, text.x + text.width, text.y + text.height), 100)
+        << "the tip's text";
+}
+
+// A name refused for a letter of another alphabet says which: the message names "ö", drawn whole
+// (two bytes, one letter), on one line inside the message strip.
+TEST_F(MenuLayoutPixelTest, ARefusedNameNamesItsCharacterOnOneLineOfTheMessageStrip)
+{
+    gametest::MenuTestWorld world(FullScreenSetup());
+    ASSERT_TRUE(world.Booted());
+    world.Step(2);
+    world.Console("setgameskin DefaultSkin");
+    ASSERT_TRUE(world.Send("CreateProfileMenu", MSG_OpenMenu));
+    world.RunFor(0.6);
+    ASSERT_TRUE(world.Click("CreateProfileMenu", "EditBox"));
+    for (int i = 0; i < 20; ++i)
+        world.Key(dorvo::input::KEY_BACK);
+    world.TypeText("Zyx_Quiet-1\u00F6");
+    ASSERT_EQ(world.Unit("CreateProfileMenu", "EditBox").text, "Zyx_Quiet-1\u00F6");
+    world.Key(dorvo::input::KEY_RETURN);
+    const std::string expected = "\"\u00F6\" cannot be used in a name.";
+    ASSERT_TRUE(world.RunUntil([&world, &expected]
+                               { return world.Unit("MessageWindowMenu", "MessageText").text == expected; },
+                               2.0));
+    world.RunFor(0.5); // faded in
+    const Picture picture = Shot(world, "layout_refused_character.png");
+    ASSERT_EQ(picture.width, 800);
+    const gametest::UnitView text = world.Unit("MessageWindowMenu", "MessageText");
+    const gametest::UnitView strip = world.Unit("MessageWindowMenu", "Background"); // placed by its middle
+    const gametest::UnitView label = world.Unit("CreateProfileMenu", "CreateText"); // one line, same font
+    EXPECT_LT(text.height, 2 * label.height) << "one line";
+    EXPECT_GE(text.x, strip.x - strip.width / 2);
+    EXPECT_LE(text.x + text.width, strip.x + strip.width / 2);
+    EXPECT_GE(text.y, strip.y - strip.height / 2);
+    EXPECT_LE(text.y + text.height, strip.y + strip.height / 2);
+    // The quoted letter: ink between the quotes, the two dots over the "o" included.
+    EXPECT_GT(picture.Ink(text.x, text.y, text.x + 24, text.y + text.height), 20) << "\"\u00F6\" drawn";
+    EXPECT_GT(picture.Ink(text.x, text.y, text.x + text.width, text.y + text.height), 400) << "the message";
+}
+
+// The controls tip names the keys as the player's layout labels them: a French keyboard's row
+// reads "W X C V B N , Q S D F G H" and its console key "²", and every line stands in the box.
+TEST_F(MenuLayoutPixelTest, TheControlsTipNamesAFrenchKeyboardsKeysInsideItsBox)
+{
+    gametest::MenuTestWorld world(FullScreenSetup());
+    ASSERT_TRUE(world.Booted());
+    world.Step(2);
+    world.Console("setgameskin DefaultSkin");
+    plat::headless::SetKeyNames(
+        {{plat::DIK_Z, "W"}, {plat::DIK_M, ","}, {plat::DIK_A, "Q"}, {plat::DIK_GRAVE, "\u00B2"}});
+    ASSERT_TRUE(world.Send("HelpMenu", MSG_OpenMenu));
+    world.RunFor(0.4);
+    ASSERT_TRUE(world.Click("HelpMenu", "HelpButton"));
+    ASSERT_TRUE(world.Hover("HelpMenu", "ControlsButton", 0.9));
+    ASSERT_EQ(world.MenuState("ToolTipMenu"), puzzlemenutest::kOpen);
+    const gametest::UnitView text = world.Unit("ToolTipMenu", "ToolTipText");
+    ASSERT_NE(text.text.find("W X C V B N , Q S D F G H: widgets"), std::string::npos) << text.text;
+    ASSERT_NE(text.text.find("\u00B2 key: console"), std::string::npos) << text.text;
+    const Picture picture = Shot(world, "layout_controls_tip_french.png");
+    ASSERT_EQ(picture.width, 800);
+    const gametest::UnitView box = world.Unit("ToolTipMenu", "Background");
+    EXPECT_LE(box.x, text.x);
+    EXPECT_LE(box.y, text.y);
+    EXPECT_GE(box.x + box.width, text.x + text.width);
+    EXPECT_GE(box.y + box.height, text.y + text.height);
+    EXPECT_LE(text.y + text.height, 600 - 10);
+    EXPECT_GT(picture.Ink(text.x, text.y, text.x + text.width, text.y + text.height), 1500)
         << "the tip's text";
 }

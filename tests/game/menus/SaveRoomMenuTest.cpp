@@ -391,13 +391,14 @@ TEST_F(SaveRoomMenuTest, RefusedNamesSayWhyAndWriteNothing)
     {
         const char* name;
         bool madeByUs;
-        const char* text;
+        std::string text;
     } cases[] = {
         {"", false, SaveRoomMenu::kEmptyNameText},
-        {"../x", false, SaveRoomMenu::kBadNameText},
-        {"a/b", false, SaveRoomMenu::kBadNameText},
-        {"a.b", false, SaveRoomMenu::kBadNameText},
-        {" x", false, SaveRoomMenu::kBadNameText},
+        {"../x", false, SaveRoomMenu::RefusedCharacterText(".")},
+        {"a/b", false, SaveRoomMenu::RefusedCharacterText("/")},
+        {"a.b", false, SaveRoomMenu::RefusedCharacterText(".")},
+        {"Caf\u00E9", false, "\"\u00E9\" cannot be used in a name."},
+        {" x", false, SaveRoomMenu::kSpaceAtEndText},
         {"EmptyRoom", false, SaveRoomMenu::kReservedNameText},
         {"emptyroom", true, SaveRoomMenu::kReservedNameText},
         {"Lab", false, SaveRoomMenu::kTakenNameText},

@@ -552,9 +552,11 @@ TEST_F(ConsoleInterfaceTest, CursorEditing)
     Press(KEY_BACK);  // at 0: removes the character under the cursor
     EXPECT_EQ("bc", console.GetInputLine());
     EXPECT_EQ(0u, console.GetCursor());
+    // A "`" that comes as text was typed with another key than the console's (AltGr+7 on a
+    // French keyboard): it is part of the line. Tab types nothing.
     Type("`");
     Press(KEY_TAB);
-    EXPECT_EQ("bc", console.GetInputLine());
+    EXPECT_EQ("`bc", console.GetInputLine());
 }
 
 // The line holds what the player's layout typed, the underscore and letters beyond ASCII too,

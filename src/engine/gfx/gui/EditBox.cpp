@@ -14,7 +14,6 @@ namespace gfx
 namespace
 {
 constexpr char kBackspaceChar = '\b';
-constexpr char kGrave = '`';
 constexpr float kPulseSeconds = 1.0f;
 
 // Keyboard codes; the mouse's buttons and axes are not keys to a text box.
@@ -135,9 +134,9 @@ void EditBox::EditKey(const input::InputEvent& event)
 void EditBox::TypeCharacter(std::uint32_t codePoint)
 {
     ClampCaret();
-    // The console's key is never typed; a full box takes nothing more, which the player sees
-    // as the text stops growing.
-    if (codePoint == static_cast<std::uint32_t>(kGrave) || common::Utf8Length(m_text) >= m_maxLength)
+    // A full box takes nothing more, which the player sees as the text stops growing. (What the
+    // console's key types never comes: the platform holds it back.)
+    if (common::Utf8Length(m_text) >= m_maxLength)
         return;
     const std::string typed = common::EncodeUtf8(codePoint);
     m_text.insert(m_caret, typed);

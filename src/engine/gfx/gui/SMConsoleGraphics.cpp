@@ -87,6 +87,9 @@ SMConsoleGraphics::SMConsoleGraphics(StateMachineComponent* component, const std
       m_pConsole(console ? console : &common::ConsoleInterface::Instance())
 {
     m_pConsole->SetInputLineWidth(kInputLineWidth);
+    // Whatever the layout makes of the console's key ("²" on a French keyboard, a dead "^" on a
+    // German one), it opens and closes the console and types nothing, here or in a name box.
+    plat::SetTextlessKey(plat::DIK_GRAVE);
     const CGFXCore& core = CGFXCore::Instance();
     const unsigned width = core.GetScreenWidth();
     const unsigned height = core.GetScreenHeight();
@@ -127,6 +130,8 @@ SMConsoleGraphics::SMConsoleGraphics(StateMachineComponent* component, const std
 
 SMConsoleGraphics::~SMConsoleGraphics()
 {
+    if (plat::GetTextlessKey() == plat::DIK_GRAVE)
+        plat::SetTextlessKey(0);
     // The object's components go one by one; the 2D component may still be there.
     Gfx2DComp* comp = GetComponent();
     if (!comp)
@@ -192,12 +197,7 @@ bool SMConsoleGraphics::HandleStateEvent(std::uint32_t event, const Message* mes
         if (!pressed)
             return false;
         if (KeyChar(message) == kGrave)
-        {
-            // The console's key is a dead key on some layouts (^ on a German keyboard): what it
-            // holds must not fall on the first letter typed into the console.
-            plat::CancelTextComposition();
             ChangeState(CS_OpeningBoth);
-        }
         else if (KeyChar(message) == kTab)
             ChangeState(CS_OpeningInput);
         else
@@ -239,7 +239,6 @@ bool SMConsoleGraphics::HandleStateEvent(std::uint32_t event, const Message* mes
         // player types at once is typed, and the window's key sends it back from where it is.
         if (pressed && KeyChar(message) == (strip ? kTab : kGrave))
         {
-            plat::CancelTextComposition();
             ChangeState(strip ? CS_ClosingInput : CS_ClosingBoth);
             return true;
         }

@@ -140,7 +140,9 @@ TEST_F(EditBoxTest, TypingEditsAtTheCaret)
          {input::KEY_RIGHT, input::KEY_LEFT, input::KEY_LEFT, input::KEY_LEFT, input::KEY_BACK, kDelete},
          "b",
          0},
-        {"the grave accent is not typed", 10, "", {input::KEY_GRAVE, Typed('`'), Typed('a')}, "a", 1},
+        // A grave accent that comes as text was typed with another key than the console's
+        // (AltGr+7 on a French keyboard): the platform never sends what the console's key types.
+        {"the grave accent typed", 10, "", {input::KEY_GRAVE, Typed('`'), Typed('a')}, "`a", 2},
         {"space and digits", 10, "", {Typed('1'), Typed(' '), Typed('0')}, "1 0", 3},
         {"a key alone types nothing", 10, "", {kA, input::KEY_1, input::KEY_SPACE}, "", 0},
         {"the underscore", 10, "", {Typed('a'), Typed('_'), Typed('b')}, "a_b", 3},

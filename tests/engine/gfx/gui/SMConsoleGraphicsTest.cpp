@@ -13,6 +13,7 @@
 #include "engine/gfx/sprites/CSprite.h"
 #include "engine/gfx/sprites/CTextSprite.h"
 #include "engine/gfx/sprites/Gfx2DComp.h"
+#include "platform/dinput.h"
 #include "platform/headless.h"
 #include "statemachine/Database.h"
 
@@ -238,28 +239,22 @@ TEST_F(SMConsoleGraphicsTest, TheWindowsSlideHalfASecondToTheirRestingPlaces)
     EXPECT_TRUE(Handed().empty());
 }
 
-// On a German keyboard the console's key is the dead key "^": opening or closing the console
-// must forget it, or it falls on the first letter typed ("commands" became "ĉommands").
-TEST_F(SMConsoleGraphicsTest, TheConsolesKeyForgetsTheDeadKeyItIsOnSomeLayouts)
+// Whatever the layout makes of the console's key ("²" on a French keyboard, the dead "^" on a
+// German one), the console window tells the platform that its key types nothing, and gives the
+// key back when it goes.
+TEST_F(SMConsoleGraphicsTest, TheConsolesKeyIsTheKeyThatTypesNothing)
 {
-    const int before = plat::headless::TextCompositionCancels();
-    Press(kGrave);
-    EXPECT_EQ(plat::headless::TextCompositionCancels(), before + 1);
-    Settle();
-    Press(kA);
-    EXPECT_EQ(plat::headless::TextCompositionCancels(), before + 1) << "other keys keep theirs";
-    Press(kGrave);
-    EXPECT_EQ(plat::headless::TextCompositionCancels(), before + 2);
+    EXPECT_EQ(plat::GetTextlessKey(), plat::DWORD{plat::DIK_GRAVE});
+    machines->ClearStateMachines();
+    EXPECT_EQ(plat::GetTextlessKey(), plat::DWORD{0});
 }
 
 // The console has the keyboard from the moment it starts to slide in: what is typed at once is
-// typed (at a few frames a second that is most of a quick line), the console's key typed its own
-// text and is not, and the mouse stays the menus'.
+// typed (at a few frames a second that is most of a quick line), and the mouse stays the menus'.
 TEST_F(SMConsoleGraphicsTest, WhatIsTypedAsTheWindowSlidesInIsTyped)
 {
     EXPECT_TRUE(Key(kGrave, true));
     ASSERT_EQ(State(), State::CS_OpeningBoth);
-    EXPECT_TRUE(Typed('`'));
     Key(kGrave, false);
     EXPECT_TRUE(Key(kA, true));
     EXPECT_TRUE(Typed('a'));
