@@ -250,10 +250,11 @@ std::vector<XModel> BuildCatalogue()
 
     // Fields: flat, behind the object they belong to.
     add("MagneticField",
-        {"MagneticField: a disc of diameter 1 (the field's reach at scale 1) facing -z, 0.55 behind",
-         "the magnet along +z so that it never covers the magnet for the picker."},
+        {"MagneticField: a disc of diameter 4 (the field's reach at scale 1, the magnet's strength",
+         "scaling it) facing -z, 0.55 behind the magnet along +z so that it never covers the magnet",
+         "for the picker."},
         MakeMaterial("FieldMaterial", 1.0, 1.0, 1.0, "widgets/magnet/positive_magnetic_field_diffuse.png"),
-        Disc({0.0, 0.0, kFieldDepth}, {0.0, 0.0, -1.0}, 0.5));
+        Disc({0.0, 0.0, kFieldDepth}, {0.0, 0.0, -1.0}, 2.0));
     add("ChargeField",
         {"ChargeField: a segment's glow, a quad 1 long on x and 2 high facing -z, 0.55 behind the",
          "segment along +z; it takes the segment's scale (x and z exchanged on faces 1 and 3)."},

@@ -107,7 +107,10 @@ def cloth_look(texture):
 
 def hull(kind, **k):
     if kind == "Sphere":
-        return '<SphereHull>%s%s</SphereHull>' % (vec("Center", (0, 0, 0)), val("float", "Radius", 0.0))
+        # The unit diameter is written only when the object's sphere is not 1 across at scale 1.
+        unit = k.get("unit_diameter", 1.0)
+        return '<SphereHull>%s%s%s</SphereHull>' % (vec("Center", (0, 0, 0)), val("float", "Radius", 0.0),
+                                                    val("float", "UnitDiameter", float(unit)) if unit != 1.0 else "")
     if kind == "OBB":
         return '<OBBHull>%s%s</OBBHull>' % (vec("Extent", (0, 0, 0)), vec("Center", (0, 0, 0)))
     if kind == "Plane":
@@ -281,7 +284,7 @@ def build():
                       # medium strength its widget data starts with.
                       widget_data("Magnet", 1.2, val("float", "Strength", 1.5), magnetism=2),
                       gob_id(owner=True, position=True, orientation=True, scale=False)])},
-         "The magnet (template \"Widget\", no physics body); its field keeps the scale its strength gives.")
+         "The magnet (template \"Widget\", no physics body); its field takes its strength as its scale.")
 
     # Nodes.
     tmpl("NodeTemplate.xml", "Node", "Node",
@@ -342,13 +345,17 @@ def build():
          "Charge fields (template \"Field\").")
     tmpl("NonCollideWidgetTemplate.xml", "NonCollideWidget", "Field",
          ["POVComp", "GfxModelComp", "CollisionComp", "GobIDComp"],
-         {"MagneticField": ("A magnet's field, a disc behind the magnet scaled by its strength.",
-                            [pov(box_min=(-0.5, -0.5, 0.5), box_max=(0.5, 0.5, 0.6), radius=0.5,
+         # At scale 1 the field reaches 2 units from the magnet's centre, its disc as wide as its
+         # touch sphere: the magnet scales it by its strength (1 to 2), so it reaches 1.5 to 3.5
+         # units past the horseshoe, and its disc stands 0.55 x strength behind the magnet, well
+         # in front of the wall 4 units behind the face.
+         {"MagneticField": ("A magnet's field, a disc 4 across behind the magnet, scaled by its strength.",
+                            [pov(box_min=(-2.0, -2.0, 0.5), box_max=(2.0, 2.0, 0.6), radius=2.0,
                                  sphere_centre=(0, 0, 0.55)),
                              model("MagneticField.x", "widgets/magnet/positive_magnetic_field_diffuse.png",
                                    fx="TextureMappingNoLight.fx", technique="TextureMappingNoLight",
                                    transparent=True),
-                             collision("Sphere", trigger=True), gob_id()])},
+                             collision("Sphere", trigger=True, unit_diameter=4.0), gob_id()])},
          "Magnetic fields (template \"Field\"): they touch without pushing.")
 
     # Objectives.

@@ -5,6 +5,7 @@
 #include "engine/POVComp.h"
 #include "engine/phy/FiniteXml.h"
 #include "engine/phy/PhysicsComp.h"
+#include "platform/log.h"
 
 #include <tinyxml.h>
 
@@ -25,6 +26,9 @@ bool SphereHull::Serialize(TiXmlNode* parent)
         return false;
     XmlWriteVector3(element, sphere.center, "Center");
     XmlWriteFloat(element, sphere.radius, "Radius");
+    // Only when the template set one, so that every sphere saved before reads as it was written.
+    if (!math::FloatEqual(unitDiameter, 1.0f))
+        XmlWriteFloat(element, unitDiameter, "UnitDiameter");
     return true;
 }
 
@@ -39,7 +43,20 @@ bool SphereHull::Deserialize(const TiXmlNode* node)
         child = XmlNextSiblingElement(child);
     }
     if (child != nullptr)
+    {
         XmlReadFiniteFloat(child, &sphere.radius, "SphereHull", "Radius");
+        child = XmlNextSiblingElement(child);
+    }
+    float diameter = unitDiameter;
+    if (child != nullptr && XmlReadFiniteFloat(child, &diameter, "SphereHull", "UnitDiameter"))
+    {
+        if (diameter > 0.0f)
+            unitDiameter = diameter;
+        else
+            DORVO_LOG(
+                "SphereHull::Deserialize: \"UnitDiameter\" is %g, which must be above 0; the value is kept",
+                static_cast<double>(diameter));
+    }
     return true;
 }
 
@@ -50,8 +67,8 @@ void SphereHull::UpdateFromBody()
     const POVComp* pov = GetPOV();
     if (pov == nullptr)
         return;
-    // A sphere of diameter 1, scaled by x.
-    const float radius = pov->GetScale().x * 0.5f;
+    // A sphere of the unit diameter, scaled by x.
+    const float radius = pov->GetScale().x * unitDiameter * 0.5f;
     if (math::FloatEqual(radius, sphere.radius))
         return;
     sphere.radius = radius;

@@ -1,5 +1,6 @@
-// A sphere hull: a sphere of diameter 1 scaled by the object's x scale, centred on the body.
-// The saved "Center" and "Radius" hold only until the first update. Saved as "SphereHull".
+// A sphere hull: a sphere of its unit diameter (1 unless its template says otherwise) scaled by
+// the object's x scale, centred on the body. The saved "Center" and "Radius" hold only until the
+// first update. Saved as "SphereHull".
 #pragma once
 
 #include "common/math/Sphere.h"
@@ -20,7 +21,9 @@ public:
     SphereHull();
     ~SphereHull() override;
 
-    // <SphereHull> with "Vector" Center and "float" Radius, read back by position.
+    // <SphereHull> with "Vector" Center and "float" Radius, then "float" UnitDiameter when it is
+    // not 1, read back by position. A unit diameter that is not a finite number above 0 is
+    // refused with one line and stays 1.
     bool Serialize(TiXmlNode* parent) override;
     bool Deserialize(const TiXmlNode* node) override;
 
@@ -32,6 +35,9 @@ public:
     static int& StaticClassIndex();
 
     math::Sphere sphere; // world
+    // World units across at scale 1: the size the object's template gives the sphere, which
+    // its scale then multiplies (a magnet's field reaches well past the magnet it scales with).
+    float unitDiameter = 1.0f;
 };
 } // namespace phy
 } // namespace dorvo

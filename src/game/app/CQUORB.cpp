@@ -353,6 +353,8 @@ void CQUORB::Init()
 void CQUORB::Update(double time, float elapsed)
 {
     GobManager::Instance().ProcessKillList();
+    // The water's glide and its restore count this frame before anything meets the water.
+    m_waterRestoreCountdown.AdvanceFrame();
     if (m_waterLerpRunning)
         UpdateWaterLevelLerp();
 

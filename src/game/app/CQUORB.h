@@ -7,12 +7,12 @@
 // settings and the water-level interpolation; the application owns the game.
 #pragma once
 
-#include "common/CountdownTimer.h"
 #include "common/StateMachine.h"
 #include "common/Timer.h"
 #include "engine/CDorvoGame.h"
 #include "game/files/IsSafeFileName.h"
 #include "game/files/QUORBSettings.h"
+#include "game/objectives/PuzzleCountdown.h"
 
 #include <cstdint>
 #include <memory>
@@ -108,7 +108,9 @@ public:
     // The water surface's level along its plane's normal: -d of the water plane; 0 without a
     // water object.
     float GetWaterLevel() const;
-    // Remembers the current level and glides the water to the target over the seconds.
+    // Remembers the current level and glides the water to the target over the seconds, counted
+    // in frames of 1/30 s as the puzzle's clock counts them: the water keeps pace with the ball
+    // whatever the frame rate. The glide moves at the start of each frame after this one.
     void LerpWaterLevel(float target, float seconds);
     // The last remembered level, applied at once (a running glide stops); 0 and nothing changed
     // when none is remembered.
@@ -292,10 +294,12 @@ public:
     bool IsWaterLerpRunning() const { return m_waterLerpRunning; }
     std::size_t GetRememberedWaterLevelCount() const { return m_waterLevels.size(); }
     bool IsWaterRestoreRunning() const { return m_waterRestoreCountdown.IsRunning(); }
-    // Starts the countdown after which the frame restores the remembered water level.
+    // Starts the countdown after which the frame restores the remembered water level (0.175 s
+    // counted in frames, as the glides are).
     void StartWaterRestoreCountdown();
 
 private:
+    // One frame of the water's glide.
     void UpdateWaterLevelLerp();
     // The settings' last used profile taken from the current one before a save (never the
     // template).
@@ -329,9 +333,11 @@ private:
     bool m_madeByUs = false;
     bool m_puzzleHasWater = false;
     bool m_waterLerpRunning = false;
-    int m_waterInterpolation = -1;
+    PuzzleCountdown m_waterGlide; // the glide's frames, over its seconds
+    float m_waterGlideFrom = 0.0f;
+    float m_waterGlideTo = 0.0f;
     std::stack<float> m_waterLevels;
-    common::CCountdownTimer m_waterRestoreCountdown;
+    PuzzleCountdown m_waterRestoreCountdown; // frames, as the glide
 
     std::vector<std::string> m_commandNames; // the console commands this game filed
     std::uint32_t m_consoleId = 0;

@@ -1,8 +1,9 @@
 // The game's water-level machinery: the level is measured along the water plane's unit normal,
-// so the water object moves along it. Every operation copes with a room without water.
+// so the water object moves along it. Glides and the restore after the editor count frames of
+// 1/30 s, the puzzle's own clock, not the wall clock: a water objective's rise then meets the
+// ball where it does on any machine. Every operation copes with a room without water.
 #include "game/app/CQUORB.h"
 
-#include "common/InterpolationMgr.h"
 #include "common/math/Plane.h"
 #include "engine/POVComp.h"
 #include "game/room/WaterSurface.h"
@@ -31,19 +32,22 @@ void CQUORB::LerpWaterLevel(float target, float seconds)
 {
     const float current = GetWaterLevel();
     m_waterLerpRunning = true;
-    m_waterInterpolation = common::CInterpolationMgr::Instance().AddFloat(current, target, seconds, 1);
+    m_waterGlideFrom = current;
+    m_waterGlideTo = target;
+    m_waterGlide.Restart(seconds);
     m_waterLevels.push(current);
 }
 
 void CQUORB::UpdateWaterLevelLerp()
 {
-    bool done = false;
-    float value = 0.0f;
-    if (!common::CInterpolationMgr::Instance().GetFloat(m_waterInterpolation, done, value))
-        return;
-    SetWaterLevel(value);
-    if (done)
+    m_waterGlide.AdvanceFrame();
+    const float t = m_waterGlide.GetProgress();
+    SetWaterLevel((1.0f - t) * m_waterGlideFrom + t * m_waterGlideTo);
+    if (t >= 1.0f)
+    {
         m_waterLerpRunning = false;
+        m_waterGlide.Stop();
+    }
 }
 
 float CQUORB::RestoreWaterLevel()
@@ -54,6 +58,7 @@ float CQUORB::RestoreWaterLevel()
     m_waterLevels.pop();
     SetWaterLevel(level);
     m_waterLerpRunning = false;
+    m_waterGlide.Stop();
     return level;
 }
 

@@ -1,7 +1,7 @@
 #include "game/camera/CCamera.h"
 
 #include "common/InputEvent.h"
-#include "common/InterpolationMgr.h"
+#include "common/math/Lerp.h"
 #include "common/math/MathUtil.h"
 #include "common/math/Matrix4.h"
 #include "engine/Gob.h"
@@ -238,9 +238,8 @@ void CCamera::InterpolateUp(const math::Vector3& up, float seconds, const math::
         m_turnAxis = referenceAxis;
     else
         m_turnAxis = math::Cross(m_turnStartUp, n);
-    const float angle = std::acos(std::clamp(cosine, -1.0f, 1.0f));
-    m_turnInterpolation =
-        common::CInterpolationMgr::Instance().AddFloat(0.0f, angle, seconds, common::INTERP_REMOVE);
+    m_turnAngle = std::acos(std::clamp(cosine, -1.0f, 1.0f));
+    m_turnClock.Restart(seconds);
     if (withWater)
         StartWaterTurn(up, seconds);
 }
@@ -249,31 +248,24 @@ void CCamera::StepUpTurn()
 {
     if (!IsUpTurnRunning())
     {
-        // The water's glide was started after the view's; should it end a frame later, it still
-        // gets its last step (and the pending level) with the turn's final rotation.
+        // The water's glide counts only the frames a puzzle with water plays; should it end
+        // later than the view's turn, it still gets its last steps (and the pending level) with
+        // the turn's final rotation.
         if (m_waterTurnRunning)
             StepWaterTurn(m_lastTurnRotation);
         return;
     }
     m_upTurnRunning = true;
-    bool done = false;
-    float value = 0.0f;
-    if (common::CInterpolationMgr::Instance().GetFloat(m_turnInterpolation, done, value))
-    {
-        math::Quaternion q;
-        q.SetFromAxisAngle(m_turnAxis, value);
-        m_lastTurnRotation = q;
-        m_upVector = q.Rotate(m_turnStartUp).GetNormalized();
-        CQUORB* game = CQUORB::Get();
-        if (m_waterTurnRunning && game != nullptr && game->GetPuzzleHasWater())
-            StepWaterTurn(q);
-    }
-    else
-    {
-        // The glide is gone from the manager: the turn cannot go on.
-        done = true;
-    }
-    if (done)
+    m_turnClock.AdvanceFrame();
+    const float t = m_turnClock.GetProgress();
+    math::Quaternion q;
+    q.SetFromAxisAngle(m_turnAxis, t * m_turnAngle);
+    m_lastTurnRotation = q;
+    m_upVector = q.Rotate(m_turnStartUp).GetNormalized();
+    CQUORB* game = CQUORB::Get();
+    if (m_waterTurnRunning && game != nullptr && game->GetPuzzleHasWater())
+        StepWaterTurn(q);
+    if (t >= 1.0f)
     {
         m_flags &= ~kUpTurnFlag;
         m_upTurnRunning = false;
@@ -298,23 +290,22 @@ void CCamera::StartWaterTurn(const math::Vector3& up, float seconds)
         m_turnWaterLevel = game != nullptr ? game->GetWaterLevel() : 0.0f;
     m_waterGobID = id;
     m_waterTurnRunning = true;
-    m_waterInterpolation = common::CInterpolationMgr::Instance().AddVector3(
-        pov->GetPosition(), up * m_turnWaterLevel, seconds, common::INTERP_REMOVE);
+    m_waterTurnFrom = pov->GetPosition();
+    m_waterTurnTo = up * m_turnWaterLevel;
+    m_waterTurnClock.Restart(seconds);
 }
 
 void CCamera::StepWaterTurn(const math::Quaternion& rotation)
 {
-    bool done = false;
-    math::Vector3 value;
+    m_waterTurnClock.AdvanceFrame();
+    const float t = m_waterTurnClock.GetProgress();
     POVComp* pov = WaterPOV(m_waterGobID);
-    if (!common::CInterpolationMgr::Instance().GetVector3(m_waterInterpolation, done, value))
-        done = true;
-    else if (pov != nullptr)
+    if (pov != nullptr)
     {
-        pov->SetPosition(value, false);
+        pov->SetPosition(math::Lerp(m_waterTurnFrom, m_waterTurnTo, t), false);
         pov->SetOrientation((rotation * m_waterBaseOrientation).GetNormalized(), true);
     }
-    if (!done)
+    if (t < 1.0f)
         return;
     m_waterTurnRunning = false;
     if (pov != nullptr)

@@ -9,6 +9,7 @@
 #include "common/math/Quaternion.h"
 #include "common/math/Vector3.h"
 #include "engine/CDorvoCamera.h"
+#include "game/objectives/PuzzleCountdown.h"
 
 #include <cstdint>
 
@@ -59,7 +60,9 @@ public:
     void GlideLookAt(const math::Vector3& target, float seconds);
     static constexpr float kStraightGlideDegrees = 100.0f;
 
-    // Turns the up vector to `up` (need not be unit) over the seconds. `referenceAxis` is the
+    // Turns the up vector to `up` (need not be unit) over the seconds, counted in frames of
+    // 1/30 s as the puzzle's clock counts them (the water that turns with the view meets the
+    // ball alike at any frame rate). `referenceAxis` is the
     // axis of the turn when the new up is the current one's opposite (the cross product then
     // gives none). While the game's puzzle-has-water flag is set the water surface turns with the
     // view, and `waterLevel`, when given, is the level the water takes once the turn ends. A turn
@@ -116,7 +119,8 @@ private:
     math::Vector3 m_glideTarget;
     float m_glideSeconds = 0.0f;
     bool m_glidePending = false;
-    int m_turnInterpolation = -1;
+    PuzzleCountdown m_turnClock; // the up turn's frames, over its seconds
+    float m_turnAngle = 0.0f;    // radians, the whole turn
     math::Vector3 m_upVector;
     math::Vector3 m_turnStartUp;
     math::Vector3 m_turnAxis;
@@ -124,7 +128,9 @@ private:
     float m_turnSeconds = 0.0f;
     bool m_upTurnRunning = false;
     math::Quaternion m_lastTurnRotation; // the up turn's rotation at its last frame
-    int m_waterInterpolation = -1;
+    PuzzleCountdown m_waterTurnClock;    // the water's glide to its turned place, frames
+    math::Vector3 m_waterTurnFrom;
+    math::Vector3 m_waterTurnTo;
     bool m_waterTurnRunning = false;
     std::uint32_t m_waterGobID = 0; // the water object the running water turn moves
     math::Quaternion m_waterBaseOrientation;

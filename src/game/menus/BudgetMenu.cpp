@@ -146,8 +146,8 @@ void BudgetMenu::OnOpened()
 
 void BudgetMenu::UpdateOpen()
 {
-    if (IsGameInCreatePuzzleMode())
-        return;
+    // In either mode: the play panel stays up when create-puzzle mode is switched on while the
+    // menu is open, and a deletion there refunds what the widget cost, so its "Left: " must follow.
     if (const CPuzzle* puzzle = GetFocusedPuzzleOfGame())
         SetText(kLeftText, "Left: " + Decimal(puzzle->GetBudgetLeft()));
 }

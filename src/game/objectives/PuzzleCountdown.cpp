@@ -2,6 +2,7 @@
 
 #include "engine/RunApplication.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace QUORB
@@ -22,6 +23,15 @@ void PuzzleCountdown::AdvanceFrame()
 {
     if (m_running)
         ++m_frames;
+}
+
+float PuzzleCountdown::GetProgress() const
+{
+    constexpr float kNoDuration = 1e-7f; // seconds: shorter counts as done at once
+    if (m_duration < kNoDuration)
+        return 1.0f;
+    const double counted = static_cast<double>(m_frames) * static_cast<double>(dorvo::kFrameSeconds);
+    return static_cast<float>(std::min(1.0, counted / static_cast<double>(m_duration)));
 }
 
 float PuzzleCountdown::GetTime() const

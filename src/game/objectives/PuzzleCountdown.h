@@ -1,6 +1,8 @@
 // A countdown in the puzzle's own time: it moves on only when a frame of play has passed, by the
 // fixed step physics takes each frame (1/30 s). A time limit counted so runs at the speed the
 // puzzle plays, whatever the frame rate: on a slow machine the ball and the clock slow together.
+// The glides a puzzle's play depends on (the water's rise, the water turning with the view) count
+// their way with it too.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +25,9 @@ public:
     float GetTime() const;
     // True once no time remains (0 >= remaining).
     bool IsExpired() const { return GetTime() <= 0.0f; }
+    // The share of the duration counted so far, from 0 to 1; 1 at once for a duration of 0 or
+    // less. A glide over the duration stands at this share of its way.
+    float GetProgress() const;
     std::int64_t GetFrames() const { return m_frames; }
 
 private:

@@ -20,13 +20,10 @@ void CMagnetData::ApplyToGob()
 
 void CMagnetData::UpdateFieldScale()
 {
+    // The field's template gives its size at scale 1 (its reach and its disc 4 units across, 0.55
+    // behind the magnet); the strength scales all of it, depth included.
     if (POVComp* field = GetPOVComp(GetLinkedGob()))
-    {
-        // Across the face only: the flat disc keeps its depth just behind the magnet, where a
-        // depth scaled with it would put a strong field behind the room's wall.
-        const float diameter = strength * kFieldDiameterPerStrength;
-        field->SetScale(math::Vector3(diameter, diameter, 1.0f), true);
-    }
+        field->SetScale(math::Vector3(strength, strength, strength), true);
 }
 
 bool CMagnetData::WriteOwnFields(TiXmlNode* element) const

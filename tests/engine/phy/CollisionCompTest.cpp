@@ -81,6 +81,11 @@ TEST_F(CollisionCompTest, EachHullTypeRoundTripsWithTheComponent)
         {"Sphere",
          "<SphereHull><Vector name=\"Center\"><float name=\"x\">1</float><float name=\"y\">2</float>"
          "<float name=\"z\">3</float></Vector><float name=\"Radius\">4.5</float></SphereHull>"},
+        // A unit diameter other than 1 (a template's) is written after the radius.
+        {"Sphere",
+         "<SphereHull><Vector name=\"Center\"><float name=\"x\">1</float><float name=\"y\">2</float>"
+         "<float name=\"z\">3</float></Vector><float name=\"Radius\">4.5</float>"
+         "<float name=\"UnitDiameter\">4</float></SphereHull>"},
         {"OBB", "<OBBHull><Vector name=\"Extent\"><float name=\"x\">0.5</float><float name=\"y\">1</float>"
                 "<float name=\"z\">2</float></Vector><Vector name=\"Center\"><float name=\"x\">1</float>"
                 "<float name=\"y\">2</float><float name=\"z\">3</float></Vector></OBBHull>"},
@@ -121,7 +126,7 @@ TEST_F(CollisionCompTest, EachHullTypeRoundTripsWithTheComponent)
     CollisionComp plane;
     TiXmlDocument document;
     document.Parse((std::string("<Component><float/><float/><float/><bool/><string>Plane</string>") +
-                    cases[2].element + "</Component>")
+                    cases[3].element + "</Component>")
                        .c_str());
     ASSERT_TRUE(plane.Deserialize(document.RootElement()));
     auto* planeHull = dynamic_cast<dorvo::phy::PlaneHull*>(plane.GetHull());
@@ -133,7 +138,7 @@ TEST_F(CollisionCompTest, EachHullTypeRoundTripsWithTheComponent)
     TiXmlDocument triangleDocument;
     triangleDocument.Parse(
         (std::string("<Component><float/><float/><float/><bool/><string>Triangle</string>") +
-         cases[3].element + "</Component>")
+         cases[4].element + "</Component>")
             .c_str());
     ASSERT_TRUE(triangle.Deserialize(triangleDocument.RootElement()));
     auto* triangleHull = dynamic_cast<dorvo::phy::TriangleHull*>(triangle.GetHull());
@@ -307,6 +312,21 @@ TEST_F(CollisionCompTest, UnusableNumbersAreRefusedWithALineAndTheFieldKept)
          coeffRes +
              "SphereHull::Deserialize: \"Center\" is (nan, 0, 0), not a usable number; the value is kept\n"
              "SphereHull::Deserialize: \"Radius\" is \"-inf\", not a usable number; the value is kept\n"},
+        {"sphere's unit diameter of 0",
+         head +
+             "<string>Sphere</string><SphereHull><Vector/><float/><float>0</float></SphereHull></Component>",
+         coeffRes +
+             "SphereHull::Deserialize: \"UnitDiameter\" is 0, which must be above 0; the value is kept\n"},
+        {"sphere's unit diameter of -4",
+         head +
+             "<string>Sphere</string><SphereHull><Vector/><float/><float>-4</float></SphereHull></Component>",
+         coeffRes +
+             "SphereHull::Deserialize: \"UnitDiameter\" is -4, which must be above 0; the value is kept\n"},
+        {"sphere's unit diameter of nan",
+         head + "<string>Sphere</string><SphereHull><Vector/><float/><float>nan</float></SphereHull></"
+                "Component>",
+         coeffRes + "SphereHull::Deserialize: \"UnitDiameter\" is \"nan\", not a usable number; the value is "
+                    "kept\n"},
         {"box",
          head + "<string>OBB</string><OBBHull><Vector><float>1</float><float>1e9</float><float>1</float>"
                 "</Vector><Vector/></OBBHull></Component>",
@@ -338,6 +358,7 @@ TEST_F(CollisionCompTest, UnusableNumbersAreRefusedWithALineAndTheFieldKept)
         {
             EXPECT_EQ(sphere->sphere.center, Vector3(0.0f, 0.0f, 0.0f));
             EXPECT_EQ(sphere->sphere.radius, 0.0f);
+            EXPECT_EQ(sphere->unitDiameter, 1.0f);
         }
         if (auto* box = dynamic_cast<dorvo::phy::OBBHull*>(comp.GetHull()))
         {

@@ -51,6 +51,23 @@ TEST_F(CollisionHullTest, ASphereTakesItsRadiusFromTheScaleAndItsMassFromTheVolu
         EXPECT_FLOAT_EQ(Body(gob)->GetInertia()[axis][axis], 0.4f * mass);
 }
 
+// A sphere whose template makes it 4 across at scale 1 is 4 times its x scale across, its
+// volume and inertia following.
+TEST_F(CollisionHullTest, ASphereWithAUnitDiameterIsThatTimesItsScaleAcross)
+{
+    phytest::BodySpec spec = phytest::Sphere(Vector3(0.0f, 5.0f, 0.0f), 1.5f);
+    spec.useDensity = true;
+    spec.density = 1.0f;
+    Gob* gob = CreateBody(spec);
+    auto* hull = dynamic_cast<SphereHull*>(Hull(gob));
+    ASSERT_NE(hull, nullptr);
+    hull->unitDiameter = 4.0f;
+    hull->UpdateFromBody();
+    EXPECT_EQ(hull->sphere.radius, 3.0f);
+    EXPECT_EQ(Body(gob)->GetMass(), 8.0f * 27.0f);
+    EXPECT_FLOAT_EQ(Body(gob)->GetInertia()[0][0], 0.4f * Body(gob)->GetMass() * 9.0f);
+}
+
 TEST_F(CollisionHullTest, ABoxTakesItsExtentFromTheScale)
 {
     phytest::BodySpec spec = phytest::Box(Vector3(0.0f, 5.0f, 0.0f), Vector3(1.0f, 2.0f, 4.0f));

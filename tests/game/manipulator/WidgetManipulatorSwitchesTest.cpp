@@ -236,9 +236,9 @@ TEST(ManipulatorSwitches, DraggingANewMagnetTurnsItAndItsField)
     ExpectNear(GetPOVComp(field)->GetOrientation().GetXAxis(), along, 0.02f, "its field");
     ExpectNear(PositionOf(field), PositionOf(magnet), 1e-6f, "on the magnet");
     editor.world->LeftUp();
-    const float across = QUORB::WidgetDataComp::Of(magnet)->AsMagnetData()->strength *
-                         QUORB::CMagnetData::kFieldDiameterPerStrength;
-    ExpectNear(GetPOVComp(field)->GetScale(), Vector3(across, across, 1.0f), 1e-6f, "sized by strength");
+    const float strength = QUORB::WidgetDataComp::Of(magnet)->AsMagnetData()->strength;
+    ExpectNear(GetPOVComp(field)->GetScale(), Vector3(strength, strength, strength), 1e-6f,
+               "scaled by strength");
 }
 
 // The field pulls unlike and pushes like magnetism with 50 x Strength x mass / distance along the

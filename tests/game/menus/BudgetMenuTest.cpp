@@ -1,7 +1,7 @@
 // The budget menu over a seeded puzzle: in play the bottom-left panel shows the total as it was
 // at opening and the budget left as it is; in create-puzzle mode the top-right panel steps the
 // total within 0 to 100 without touching the budget left. The panel follows the mode at the
-// next opening.
+// next opening; the play panel's budget left follows in either mode.
 #include "PuzzleMenuWorld.h"
 
 #include <gtest/gtest.h>
@@ -101,10 +101,10 @@ TEST(BudgetMenu, ThePanelFollowsCreatePuzzleModeAtTheNextOpening)
     play.world->Step();
     EXPECT_TRUE(play.world->Unit("BudgetMenu", "Background1").visible) << "no change while open";
     EXPECT_FALSE(play.world->Unit("BudgetMenu", "Background2").visible);
-    // In create-puzzle mode "Left: " is not kept up to date.
+    // The play panel still up, its "Left: " still follows the budget left.
     play.puzzle->SetBudgetLeft(1);
     play.world->Step();
-    EXPECT_EQ(play.Text("BudgetMenu", "RemainingBudgetText"), "Left: 4");
+    EXPECT_EQ(play.Text("BudgetMenu", "RemainingBudgetText"), "Left: 1");
 
     Send("BudgetMenu", MSG_CloseMenu);
     Send("BudgetMenu", MSG_OpenMenu);
@@ -113,6 +113,36 @@ TEST(BudgetMenu, ThePanelFollowsCreatePuzzleModeAtTheNextOpening)
     EXPECT_TRUE(play.world->Unit("BudgetMenu", "Background2").visible);
     EXPECT_TRUE(play.world->Unit("BudgetMenu", "IncIcon").visible);
     EXPECT_EQ(play.Text("BudgetMenu", "BudgetValueText"), "4");
+}
+
+// A platform laid by the player costs a unit; with create-puzzle mode switched on after it, a
+// right click deletes it and refunds that unit, and the panel still up shows it left at once.
+TEST(BudgetMenu, LeftFollowsADeletionInCreatePuzzleMode)
+{
+    PuzzleMenuWorld play(WithBudget(4));
+    ASSERT_TRUE(play.Ready());
+    play.EnterAndSettle();
+    const math::Vector3 from = play.FaceMiddle() + math::Vector3(-2.4f, 2.0f, 0.0f);
+    const math::Vector3 to = play.FaceMiddle() + math::Vector3(2.4f, 2.0f, 0.0f);
+    play.Console("setcwt Platform");
+    play.world->PressAt(from);
+    play.world->PointAt((from + to) * 0.5f);
+    play.world->ReleaseAt(to);
+    play.Console("clearcwt");
+    play.world->Step();
+    ASSERT_EQ(play.puzzle->GetBudgetLeft(), 3);
+    ASSERT_EQ(play.Text("BudgetMenu", "RemainingBudgetText"), "Left: 3");
+
+    play.Console("togglecm");
+    play.world->Step();
+    const math::Vector3 middle = (from + to) * 0.5f;
+    play.world->RightPressAt(middle);
+    play.world->RightReleaseAt(middle);
+    ASSERT_EQ(play.puzzle->GetWidgetIDs().size(), 0u) << "the platform was deleted";
+    ASSERT_EQ(play.puzzle->GetBudgetLeft(), 4) << "with its refund";
+    play.world->Step();
+    EXPECT_TRUE(play.world->Unit("BudgetMenu", "Background1").visible);
+    EXPECT_EQ(play.Text("BudgetMenu", "RemainingBudgetText"), "Left: 4");
 }
 
 TEST(BudgetMenu, WithoutAFocusedPuzzleNothingChanges)

@@ -4,10 +4,10 @@
 // point the way it pushes and turn with "Toggle direction"; the badge beside the cursor is there
 // while a type is chosen and gone after "Start", "Back To Puzzle" and leaving the puzzle; and the
 // back face's gravity switch rolls the view, and the dry room with it, a quarter round; the left
-// face's drawbridge shows its charge and a magnet its field through the building grid. The
-// pictures go under screenshots/ in the test build folder ("tutorial_*.png"). Skipped where Xvfb
-// is not installed. Each test wants a process of its own, as ctest gives it: a second game on the
-// device in one process draws its 2D layer but no scene.
+// face's drawbridge shows its charge and a magnet its field through the building grid, as wide as
+// it reaches at each strength. The pictures go under screenshots/ in the test build folder
+// ("tutorial_*.png"). Skipped where Xvfb is not installed. Each test wants a process of its own, as ctest
+// gives it: a second game on the device in one process draws its 2D layer but no scene.
 #include "MenuTestWorld.h"
 #include "ScriptedPlacement.h"
 #include "TutorialSolutions.h"
@@ -22,8 +22,10 @@
 #include "engine/phy/DynamicsEngine.h"
 #include "game/app/CQUORB.h"
 #include "game/menus/BaseMenu.h"
+#include "game/nodes/GobIDComp.h"
 #include "game/room/CPuzzle.h"
 #include "game/widgets/CAcceleratorData.h"
+#include "game/widgets/CMagnetData.h"
 #include "game/widgets/WidgetDataComp.h"
 #include "platform/headless.h"
 
@@ -430,4 +432,74 @@ TEST_F(TutorialPixelTest, TheBridgesChargeAndTheMagnetsFieldShowThroughTheGrid)
     for (const math::Vector3& field : {fieldLeft, fieldBelow})
         EXPECT_GT(after.RedOverBlue(field), before.RedOverBlue(field) + 40.0) << "red where the field is";
     EXPECT_NEAR(after.RedOverBlue(wall), before.RedOverBlue(wall), 5.0) << "the wall away from it as it was";
+}
+
+// The field's picture is as wide as it reaches: a magnet set to strength 1 with the property bar
+// shows its red disc two units round, nothing at 2.6; set to 2 the disc is four units round. The
+// field object takes the strength as its scale, its template giving the disc and the touch sphere
+// 4 units across at scale 1, and its depth behind the magnet grows with it.
+TEST_F(TutorialPixelTest, TheMagnetsFieldShowsAsFarAsItReachesAtEachStrength)
+{
+    constexpr unsigned kMagnetFace = 3;
+    EnterFace(kMagnetFace);
+    auto at = [](float u, float v) { return tutorial::FacePoint(kMagnetFace, u, v); };
+    const math::Vector3 magnet = at(6.0f, 6.0f);
+    m_world->MoveCursor(700, 60);
+    m_world->RunFor(0.3);
+    const Picture bare = Shot("magnet_strength_bare");
+
+    ASSERT_TRUE(m_world->Click("WidgetChoiceBarMenu", "MagnetButton"));
+    m_world->PressAt(magnet);
+    m_world->ReleaseAt(magnet);
+    m_world->Key(kSpace); // no type chosen, nothing selected
+    m_world->RunFor(0.5); // the property bar gone
+    Gob* placed = nullptr;
+    for (std::uint32_t id : m_world->Game().GetFocusedPuzzle()->GetWidgetIDs())
+        if (Gob* gob = GobManager::Instance().GetGob(id);
+            gob != nullptr && gob->GetArchetypeName() == "Magnet")
+            placed = gob;
+    ASSERT_NE(placed, nullptr);
+    Gob* field = QUORB::GobIDComp::Of(placed)->GetLinkedGob();
+    ASSERT_NE(field, nullptr);
+
+    struct Setting
+    {
+        const char* button;
+        float strength;
+        float inside;  // units from the magnet where the disc shows
+        float outside; // and where it no longer does
+    };
+    const Setting settings[] = {{"StrengthLowButton", 1.0f, 1.5f, 2.6f},
+                                {"StrengthHighButton", 2.0f, 3.5f, 4.6f}};
+    for (const Setting& setting : settings)
+    {
+        SCOPED_TRACE(setting.button);
+        // Selected by a click, then "Strength" and the value.
+        m_world->PressAt(magnet);
+        m_world->LeftUp();
+        ASSERT_TRUE(Wait("WidgetPropertyBarMenu", kOpen, 1.0));
+        m_world->RunFor(0.2);
+        ASSERT_TRUE(m_world->Click("WidgetPropertyBarMenu", "StrengthButton"));
+        ASSERT_TRUE(Wait("PropValueMenu", kOpen, 1.0));
+        m_world->RunFor(0.2);
+        ASSERT_TRUE(m_world->Click("PropValueMenu", setting.button));
+        ASSERT_EQ(QUORB::WidgetDataComp::Of(placed)->GetData()->AsMagnetData()->strength, setting.strength);
+        EXPECT_EQ(GetPOVComp(field)->GetScale(),
+                  math::Vector3(setting.strength, setting.strength, setting.strength));
+        m_world->MoveCursor(700, 60);
+        m_world->RunFor(0.3);
+        const Picture shown =
+            Shot(std::string("magnet_strength_") + (setting.strength < 1.5f ? "low" : "high"));
+        // Left of the magnet and below it, clear of the bridge, the ball and the target.
+        for (const math::Vector3& direction :
+             {math::Vector3(-1.0f, 0.0f, 0.0f), math::Vector3(0.0f, -1.0f, 0.0f)})
+        {
+            const math::Vector3 in =
+                at(6.0f + direction.x * setting.inside, 6.0f + direction.y * setting.inside);
+            const math::Vector3 out =
+                at(6.0f + direction.x * setting.outside, 6.0f + direction.y * setting.outside);
+            EXPECT_GT(shown.RedOverBlue(in), bare.RedOverBlue(in) + 40.0) << "red where the field reaches";
+            EXPECT_NEAR(shown.RedOverBlue(out), bare.RedOverBlue(out), 5.0) << "as it was past its reach";
+        }
+    }
 }

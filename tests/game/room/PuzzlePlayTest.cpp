@@ -23,6 +23,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 using gametest::GameTestSetup;
 using gametest::GameTestWorld;
@@ -302,4 +303,115 @@ TEST(PuzzlePlay, AFacePlayedBeforeTheRoomFocusedAnyIsTheOneChecked)
     EXPECT_GT(play.RunToScore(5), 0);
     EXPECT_EQ(play.room->GetFocusedFace(), 0);
     EXPECT_FALSE(play.puzzle->IsFailed());
+}
+
+// Water faces played at 30 frames a second and at 10 (each frame then a tenth of a second on the
+// wall clock) run alike, frame by frame: the water's rise, its turn with the view when a gravity
+// switch turns gravity, the star and the clocks all count frames of play. On the first face the
+// water rises from below the floor over twelve seconds and floats a wooden star up through a
+// location it must stay in for three: it does at the water's pace, but water rising three times
+// as fast carries it through too soon, and the time limit then fails the run.
+TEST(PuzzlePlay, WaterFacesPlayAlikeAtTenAndThirtyFramesASecond)
+{
+    constexpr float kBeginLevel = -11.0f;
+    const std::string water =
+        "<int name=\"ObjectiveID\">16</int><WaterControl><float "
+        "name=\"BeginWaterLevel\">-11</float><float name=\"EndWaterLevel\">1</float><float "
+        "name=\"TimeInterval\">12</float></WaterControl>";
+    PuzzleText rising;
+    rising.objectives.push_back(DescriptionXml("ObjectiveDescription", "WaterObjective",
+                                               math::Vector3(8.0f, 0.0f, 20.0f), 1.0f, water));
+    rising.objectives.push_back(DescriptionXml("ObjectiveDescription", "LocationObjective",
+                                               math::Vector3(0.0f, -3.0f, 20.0f), 5.0f, LocationXml()));
+    rising.objectives.push_back(DescriptionXml("ObjectiveDescription", "TimerObjective",
+                                               math::Vector3(-8.0f, 8.0f, 20.0f), 1.0f, TimeLimitXml(16.0f)));
+    // A wooden star (half the water's density) floats, its centre at the water level.
+    std::string star = Star(math::Vector3(0.0f, -9.0f, 20.0f));
+    const std::string dry = "<bool name=\"HasWidgetData\">false</bool>";
+    star.replace(star.find(dry), dry.size(),
+                 "<bool name=\"HasWidgetData\">true</bool><string name=\"Type\">QUORB</string><QUORB>"
+                 "<WidgetDataBase><bool name=\"IsModifiable\">true</bool><enum name=\"Magnetism\">0</enum>"
+                 "<bool name=\"CollideWithQUORB\">true</bool><float name=\"Density\">0.5</float>"
+                 "</WidgetDataBase><float name=\"StaticFriction\">0.5</float><float "
+                 "name=\"KineticFriction\">0.45</float></QUORB>");
+    rising.quorbs.push_back(star);
+
+    // The second face: the floating star meets a gravity switch that turns gravity to the right,
+    // and the water turns with the view over a second.
+    PuzzleText turned = rising;
+    std::string gravitySwitch =
+        DescriptionXml("WidgetDescription", "GravitySwitch", math::Vector3(0.0f, -6.0f, 20.0f), 1.0f);
+    gravitySwitch.replace(
+        gravitySwitch.find(dry), dry.size(),
+        "<bool name=\"HasWidgetData\">true</bool><string name=\"Type\">GravitySwitch</string>"
+        "<GravitySwitch><WidgetDataBase><bool name=\"IsModifiable\">false</bool><enum "
+        "name=\"Magnetism\">0</enum><bool name=\"CollideWithQUORB\">true</bool><float "
+        "name=\"Density\">1</float></WidgetDataBase>" +
+            VectorXml("Direction", math::Vector3(1.0f, 0.0f, 0.0f)) + "</GravitySwitch>");
+    turned.widgets.push_back(gravitySwitch);
+
+    struct Run
+    {
+        int framesToScore = -1;
+        bool failed = true;
+        int score = 0;
+        float gravityX = 0.0f;
+        std::vector<math::Vector3> stars; // where the star was, every 15 frames of play
+        std::vector<float> levels;        // the water's level then
+    };
+    auto play = [&](const PuzzleText& face, int framesPerSecond)
+    {
+        Run run;
+        PlayWorld world(face);
+        EXPECT_TRUE(world.world && world.world->Booted());
+        if (!world.world || !world.world->Booted())
+            return run;
+        QUORB::CQUORB& game = world.world->Game();
+        game.SetWaterLevel(kBeginLevel);
+        // The engine outlives the world: the gravity a switch turned in the run before stays.
+        dorvo::phy::DynamicsEngine::Instance().gravity = math::Vector3(0.0f, -9.8f, 0.0f);
+        world.Play();
+        const double slack = 1.0 / framesPerSecond - 1.0 / 30.0;
+        for (int frame = 1; frame <= 20 * 30; ++frame)
+        {
+            world.world->Wait(slack);
+            world.world->Frame();
+            if (frame % 15 == 0 && world.StarGob() != nullptr)
+            {
+                run.stars.push_back(GetPOVComp(world.StarGob())->GetPosition());
+                run.levels.push_back(game.GetWaterLevel());
+            }
+            if (world.Menu()->GetState() == QUORB::PlaceholderMenu::STATE_Open)
+            {
+                run.framesToScore = frame;
+                break;
+            }
+        }
+        run.failed = world.puzzle->IsFailed();
+        run.score = world.Menu()->GetLastScore();
+        run.gravityX = dorvo::phy::DynamicsEngine::Instance().gravity.x;
+        return run;
+    };
+
+    const Run steady = play(rising, 30);
+    ASSERT_GT(steady.framesToScore, 0);
+    EXPECT_FALSE(steady.failed) << "the star stayed in the location";
+    EXPECT_LT(steady.framesToScore, 12 * 30) << "before the water stood still";
+    for (const PuzzleText* face : {&rising, &turned})
+    {
+        SCOPED_TRACE(face == &rising ? "rising" : "turned by a gravity switch");
+        const Run at30 = face == &rising ? steady : play(*face, 30);
+        const Run at10 = play(*face, 10);
+        if (face == &turned)
+        {
+            EXPECT_GT(at30.gravityX, 1.0f) << "the star met the switch";
+        }
+        EXPECT_EQ(at10.framesToScore, at30.framesToScore);
+        EXPECT_EQ(at10.failed, at30.failed);
+        EXPECT_EQ(at10.score, at30.score);
+        EXPECT_EQ(at10.levels, at30.levels) << "the water stood alike, frame by frame";
+        ASSERT_EQ(at10.stars.size(), at30.stars.size());
+        for (std::size_t i = 0; i < at30.stars.size(); ++i)
+            EXPECT_EQ(at10.stars[i], at30.stars[i]) << "the star moved alike; sample " << i;
+    }
 }

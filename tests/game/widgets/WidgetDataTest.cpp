@@ -15,6 +15,7 @@
 #include "engine/phy/CollisionComp.h"
 #include "engine/phy/CollisionHull.h"
 #include "engine/phy/PhysicsComp.h"
+#include "engine/phy/SphereHull.h"
 #include "game/app/CQUORB.h"
 #include "game/files/WriteEnum.h"
 #include "game/nodes/GobIDComp.h"
@@ -378,16 +379,22 @@ TEST_F(WidgetDataWorld, MagnetismShowsTheLinkedFieldWithItsTexture)
     Data(alone)->SetMagnetism(2);
     EXPECT_EQ(Data(alone)->GetMagnetism(), 2);
 
-    // A magnet's field grows across the face with its strength, four units of diameter a unit,
-    // and keeps its depth behind the magnet.
+    // A magnet's field takes its strength as its scale, its depth behind the magnet included; its
+    // template makes it 4 units across at scale 1, so at strength 2 it touches what comes within 4
+    // units of the magnet.
     Gob* magnet = Linked("Magnet", "MagneticField");
     ASSERT_NE(magnet, nullptr);
     QUORB::CMagnetData* magnetData = Data(magnet)->AsMagnetData();
     ASSERT_NE(magnetData, nullptr);
     magnetData->strength = 2.0f;
     magnetData->RefreshMagnetism();
-    const math::Vector3 scale = GetPOVComp(FindComp<QUORB::GobIDComp>(magnet)->GetLinkedGob())->GetScale();
-    EXPECT_EQ(scale, math::Vector3(8.0f, 8.0f, 1.0f));
+    Gob* magnetField = FindComp<QUORB::GobIDComp>(magnet)->GetLinkedGob();
+    EXPECT_EQ(GetPOVComp(magnetField)->GetScale(), math::Vector3(2.0f, 2.0f, 2.0f));
+    auto* touch =
+        dynamic_cast<dorvo::phy::SphereHull*>(FindComp<dorvo::phy::CollisionComp>(magnetField)->GetHull());
+    ASSERT_NE(touch, nullptr);
+    touch->UpdateFromBody();
+    EXPECT_EQ(touch->sphere.radius, 4.0f);
 }
 
 TEST_F(WidgetDataWorld, DensityGivesTheBodyItsMassAndTheModelWoodOrMetal)
