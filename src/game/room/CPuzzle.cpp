@@ -693,8 +693,9 @@ std::string CPuzzle::WhyNotWritable() const
     const std::size_t count = LiveObjectCount();
     if (count <= kMaxObjects)
         return std::string();
-    return "the puzzle holds " + std::to_string(count) + " objects, more than the " +
-           std::to_string(kMaxObjects) + " a puzzle file may hold";
+    // Short enough for the console window to show whole after the file's name.
+    return "it holds " + std::to_string(count) + " objects, a puzzle file at most " +
+           std::to_string(kMaxObjects);
 }
 
 bool CPuzzle::Write(TiXmlNode* parent) const

@@ -149,8 +149,8 @@ public:
     // null or non-element parent and for a puzzle that holds more than kMaxObjects (a file that
     // would lose some at the next load). Says nothing itself: a saver reports WhyNotWritable.
     bool Write(TiXmlNode* parent) const;
-    // Why Write refuses this puzzle ("the puzzle holds N objects, more than the 1000 a puzzle
-    // file may hold"), or "" when it does not.
+    // Why Write refuses this puzzle ("it holds N objects, a puzzle file at most 1000"), or ""
+    // when it does not.
     std::string WhyNotWritable() const;
 
     // No objective entries, no star objects and no widgets: nothing to play (an author may still

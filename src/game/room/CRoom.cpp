@@ -280,8 +280,7 @@ bool CRoom::Save(const std::string& name)
     const std::string base = RoomBaseName(name);
     if (base.empty())
     {
-        common::ConsoleInterface::ShowLine("ERROR: Could not save \"" + name +
-                                           "\": it is no room file name; nothing was written");
+        common::ConsoleInterface::ShowLine("ERROR: Could not save \"" + name + "\": it is no room file name");
         return false;
     }
     RoomData roomData;
@@ -290,7 +289,7 @@ bool CRoom::Save(const std::string& name)
     // The room's files are written as one: the puzzles, then the room file that names them. A
     // failure anywhere leaves the old room and its puzzles as they were.
     std::vector<plat::FileToWrite> files;
-    std::string failed; // the first file that could not be written
+    std::string failed; // the first file that could not be written (a puzzle's name, else a path)
     std::string why;    // and why, when the room knows
     for (std::size_t i = 0; i < m_puzzles.size(); ++i)
     {
@@ -298,7 +297,7 @@ bool CRoom::Save(const std::string& name)
         files.push_back(plat::FileToWrite{puzzlePath + fileName, std::string()});
         if (!PuzzleFileBytes(*m_puzzles[i], files.back().bytes) && failed.empty())
         {
-            failed = files.back().path;
+            failed = fileName;
             why = m_puzzles[i]->WhyNotWritable();
         }
         roomData.puzzleNames.push_back(fileName);
@@ -312,10 +311,10 @@ bool CRoom::Save(const std::string& name)
         failed = roomFile;
     if (!printed || !plat::SaveRunFiles(files, plat::SaveKind::Data, &failed))
     {
-        // A refusal on the console, and so in the log.
-        common::ConsoleInterface::ShowLine("ERROR: Could not save " + failed +
-                                           (why.empty() ? "" : ": " + why) +
-                                           "; the room was not saved and its old files are kept");
+        // A refusal on the console, and so in the log; what matters first, for the window.
+        common::ConsoleInterface::ShowLine(
+            "ERROR: Could not save " + name + ": " + failed +
+            (why.empty() ? " could not be written; the old files are kept" : ": " + why));
         return false;
     }
     // The puzzles take the names of the files that now hold them, and the room its own: it is

@@ -497,7 +497,8 @@ TEST(GameRoomCommandsTest, ARoomSaveThatFailsAnywhereChangesNoneOfItsFiles)
         c.unblock();
         EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
                                 [](const std::string& line)
-                                { return line.find("the room was not saved") != std::string::npos; }));
+                                { return line.rfind(">ERROR: Could not save Lab.xml: ", 0) == 0; }))
+            << ::testing::PrintToString(lines);
         EXPECT_EQ(Contents(world, "files/rooms"), rooms);
         EXPECT_EQ(Contents(world, "files/puzzles"), puzzles);
         EXPECT_EQ(ReadWhole(world.Folder() + "files/xmlfiles/QUORBSettings.xml"), settings);
@@ -541,7 +542,7 @@ TEST(GameRoomCommandsTest, ASaveThatCannotWriteEveryObjectSaysWhyAndWritesNothin
     const std::map<std::string, std::string> rooms = Contents(world, "files/rooms");
     const std::map<std::string, std::string> puzzles = Contents(world, "files/puzzles");
     const std::string settings = ReadWhole(world.Folder() + "files/xmlfiles/QUORBSettings.xml");
-    const std::string why = "the puzzle holds 1003 objects, more than the 1000 a puzzle file may hold";
+    const std::string why = "it holds 1003 objects, a puzzle file at most 1000";
     const std::string puzzleFolder = world.Folder() + "files/puzzles/";
     world.Console("setpuzfilename Own.xml");
     const struct
@@ -549,8 +550,7 @@ TEST(GameRoomCommandsTest, ASaveThatCannotWriteEveryObjectSaysWhyAndWritesNothin
         const char* line;
         std::string refusal;
     } cases[] = {
-        {"saveroom Lab.xml", "ERROR: Could not save " + puzzleFolder + "Lab_Puzzle_2.xml: " + why +
-                                 "; the room was not saved and its old files are kept"},
+        {"saveroom Lab.xml", "ERROR: Could not save Lab.xml: Lab_Puzzle_2.xml: " + why},
         {"savepuz", "ERROR: Could not save " + puzzleFolder + "Own.xml: " + why},
         {"savepuzas Other.xml", "ERROR: Could not save " + puzzleFolder + "Other.xml: " + why},
     };
@@ -560,7 +560,8 @@ TEST(GameRoomCommandsTest, ASaveThatCannotWriteEveryObjectSaysWhyAndWritesNothin
         testsupport::LogCapture log;
         const std::vector<std::string> shown = world.Console(c.line);
         ASSERT_EQ(shown.size(), 2u) << ::testing::PrintToString(shown);
-        EXPECT_EQ(shown[0].rfind(">ERROR: Could not save ", 0), 0u) << shown[0]; // cut in the window
+        // The test world's folder makes a path longer than the window keeps; the game's is short.
+        EXPECT_EQ(shown[0].rfind(">ERROR: Could not save ", 0), 0u) << shown[0];
         EXPECT_EQ(shown[1], std::string(">") + c.line);
         EXPECT_EQ(log.Lines(), std::vector<std::string>{"Console: " + c.refusal});
         EXPECT_EQ(Contents(world, "files/rooms"), rooms);

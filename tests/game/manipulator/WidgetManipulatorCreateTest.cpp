@@ -563,6 +563,5 @@ TEST(ManipulatorCreate, NoRoadOfTheEditorPlacesMoreObjectsThanAPuzzleFileHolds)
     EXPECT_FALSE(puzzle.Write(&over));
     EXPECT_EQ(over.FirstChild(), nullptr) << "nothing appended";
     EXPECT_EQ(log.Text(), "") << "the saver says why";
-    EXPECT_EQ(puzzle.WhyNotWritable(),
-              "the puzzle holds 1003 objects, more than the 1000 a puzzle file may hold");
+    EXPECT_EQ(puzzle.WhyNotWritable(), "it holds 1003 objects, a puzzle file at most 1000");
 }
