@@ -280,7 +280,8 @@ bool CRoom::Save(const std::string& name)
     const std::string base = RoomBaseName(name);
     if (base.empty())
     {
-        common::ConsoleInterface::ShowLine("ERROR: Could not save \"" + name + "\": it is no room file name");
+        common::ConsoleInterface::ShowLine("ERROR: Could not save \"" + name +
+                                           "\": it is no room file name; nothing was written");
         return false;
     }
     RoomData roomData;
