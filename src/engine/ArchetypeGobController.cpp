@@ -11,8 +11,10 @@
 
 ArchetypeGobController::ArchetypeGobController(TemplateGobController* base, const std::string& fileName,
                                                const std::string& name)
-    : m_pBase(base), m_FileName(fileName), m_Name(name), m_pSnapshot(new TiXmlElement("Gob"))
+    : m_pBase(base), m_FileName(fileName), m_Name(name), m_pSnapshotDocument(new TiXmlDocument(fileName))
 {
+    // Named after the file, so what a later object's components say of the snapshot names it.
+    m_pSnapshot = m_pSnapshotDocument->InsertEndChild(TiXmlElement("Gob"))->ToElement();
 }
 
 ArchetypeGobController::~ArchetypeGobController() = default;
@@ -27,8 +29,10 @@ Gob* ArchetypeGobController::CreateGob(std::uint32_t id)
     Gob* gob = m_pBase->CreateGob(id);
     if (!m_Loaded)
         LoadFile(gob);
-    else
-        gob->Deserialize(XmlFirstChildElement(m_pSnapshot.get()));
+    else if (m_FileRead)
+        gob->Deserialize(XmlFirstChildElement(m_pSnapshot));
+    // else the file was refused: like the first, every object keeps the template's defaults,
+    // and nothing is read (a default read back would be reported as bad data, with no file).
     static_cast<GobComposite*>(gob)->SetArchetype(this);
     return gob;
 }
@@ -44,6 +48,7 @@ void ArchetypeGobController::LoadFile(Gob* gob)
                 ": the name leaves the run folder";
     else if (XmlLoadFile(m_FileName, document, error))
     {
+        document.SetValue(m_FileName); // what the components say of it names the file
         root = document.FirstChildElement("File");
         if (root == nullptr)
             error = m_FileName + ": no \"File\" root element";
@@ -54,6 +59,7 @@ void ArchetypeGobController::LoadFile(Gob* gob)
         DORVO_LOG("ArchetypeGobController::LoadFile: %s; the objects of archetype \"%s\" start from the "
                   "template's defaults",
                   error.c_str(), m_Name.c_str());
-    gob->Serialize(m_pSnapshot.get());
+    gob->Serialize(m_pSnapshot);
+    m_FileRead = root != nullptr;
     m_Loaded = true;
 }

@@ -1,7 +1,8 @@
 // The controller of one archetype: objects of a template that start from the values in an
 // archetype file. The file is read once, into the first object; that object's state is kept as
 // a snapshot and every later object starts from the snapshot, so all objects of an archetype
-// start alike (and before any Component::Initialize).
+// start alike (and before any Component::Initialize). When the file is refused, every object
+// keeps the template's defaults, as the first one did.
 #pragma once
 
 #include "engine/GobController.h"
@@ -9,6 +10,7 @@
 #include <memory>
 
 class TemplateGobController;
+class TiXmlDocument;
 class TiXmlElement;
 
 class ArchetypeGobController : public GobController
@@ -25,7 +27,8 @@ public:
     const std::string& GetFileName() const { return m_FileName; }
     bool IsLoaded() const { return m_Loaded; }
     TemplateGobController* GetBase() const { return m_pBase; }
-    // The "Gob" element holding the first object's state, as one "Gob" child once loaded.
+    // The "Gob" element holding the first object's state, as one "Gob" child once loaded; it
+    // stands in a document named after the archetype file.
     const TiXmlElement& GetSnapshot() const { return *m_pSnapshot; }
 
 private:
@@ -35,7 +38,9 @@ private:
 
     TemplateGobController* m_pBase;
     bool m_Loaded = false;
+    bool m_FileRead = false; // neither missing, refused nor broken
     std::string m_FileName;
     std::string m_Name;
-    std::unique_ptr<TiXmlElement> m_pSnapshot;
+    std::unique_ptr<TiXmlDocument> m_pSnapshotDocument;
+    TiXmlElement* m_pSnapshot; // the document's "Gob" element, owned by it
 };

@@ -513,14 +513,19 @@ void CQUORB::LoadRoom(const std::string& fileName, bool skipIfLoaded)
                           "is open on that side",
                           ArchetypeFile(plane).c_str(), plane);
     }
-    const auto entry = m_settings.m_roomMap.find(fileName);
-    if (entry != m_settings.m_roomMap.end() && entry->second.locked)
+    if (IsRoomLocked(fileName))
         return;
     // The room loader leaves the room as it was when the file cannot be read; the line says so
     // where the player typed, and keeps "called successfully" from following it.
     if (!m_pRoom->Load(fileName, skipIfLoaded))
         common::ConsoleInterface::ShowLine("ERROR: Could not load " + fileName +
                                            ": the room file is missing or damaged");
+}
+
+bool CQUORB::IsRoomLocked(const std::string& fileName) const
+{
+    const auto entry = m_settings.m_roomMap.find(fileName);
+    return entry != m_settings.m_roomMap.end() && entry->second.locked;
 }
 
 void CQUORB::SetCameraUpLerp(const math::Vector3& up, float seconds, const float* waterLevel)

@@ -100,10 +100,12 @@ public:
     void LoadEmptyRoom();
     // The first call makes the room, the object "Room" and the six bounding planes; later calls
     // make none of them again. Then the room file is read unless the room map holds the name
-    // locked (nothing happens then, silently). A name that is no safe file name, or a room file
-    // that is missing or does not parse, is refused on the console ("ERROR: ...") and keeps the
-    // room that was there.
+    // locked (nothing happens then, silently: the room list hovers over locked rooms). A name
+    // that is no safe file name, or a room file that is missing or does not parse, is refused on
+    // the console ("ERROR: ...") and keeps the room that was there.
     void LoadRoom(const std::string& fileName, bool skipIfLoaded);
+    // Whether the room map holds the name locked (a room made by us that no profile unlocked).
+    bool IsRoomLocked(const std::string& fileName) const;
 
     // The water surface's level along its plane's normal: -d of the water plane; 0 without a
     // water object.
@@ -216,11 +218,17 @@ public:
     void SetPuzFileName(std::string name);
     std::string GetPuzFileName();
     void Cam();
+    // "creategob": with a room, an object of the archetype at the room's centre; a name nothing
+    // is filed under is refused on the console.
     void CreateGob(std::string archetype);
+    // "loadroom": LoadRoom, except that a room the profile keeps locked is refused on the
+    // console ("ERROR: Could not load " + name + ": the room is locked ...").
+    void LoadRoomCommand(std::string fileName, bool skipIfLoaded);
     // "saveroom": the room and its puzzles under the name (".xml" added when it has none), then
     // the room filed in its list and the settings written, only when the room was written. A
-    // name that differs only in case from a room file present is refused on the console. True
-    // when the room was written.
+    // name that differs only in case from a room file present, no room at all, and a room that
+    // could not be written are refused on the console ("ERROR: ..."). True when the room was
+    // written.
     bool SaveRoom(std::string name);
     void ClearRoom();
     void SetRoomEmpty();
@@ -230,9 +238,12 @@ public:
     void ToggleEditor();
     void ClearCWT();
     void SetCWT(std::string widgetType);
-    // The focused puzzle to PUZZLE_PATH + its file name / + the given name; true when written.
+    // The focused puzzle to PUZZLE_PATH + its file name / + the given name; true when written,
+    // else an "ERROR: ..." line (with why, for a puzzle of more objects than its file may hold).
     bool SavePuz();
     bool SavePuzAs(std::string name);
+    // With a room, an object of the archetype filed among the room's environment objects; a name
+    // nothing is filed under is refused on the console, as "creategob" refuses it.
     void CreateEnvGob(std::string archetype);
     void CreateEnvGobAtPos(std::string archetype, float x, float y, float z);
     void ReloadFocusedPuzzle();

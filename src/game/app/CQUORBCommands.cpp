@@ -35,6 +35,23 @@ bool HasXmlExtension(const std::string& name)
     return name.size() >= kExtension.size() &&
            EqualsIgnoringCase(name.substr(name.size() - kExtension.size()), kExtension);
 }
+
+// The one line for a name that no template or archetype is filed under: nothing was made.
+void ShowUnknownArchetype(const std::string& archetype)
+{
+    common::ConsoleInterface::ShowLine("ERROR: There is no archetype \"" + archetype +
+                                       "\"; nothing was made");
+}
+
+// The puzzle written to the path; false with the "ERROR: ..." line that says why not.
+bool SavePuzzleOrRefuse(const CPuzzle& puzzle, const std::string& path)
+{
+    if (SavePuzzleFile(puzzle, path))
+        return true;
+    const std::string why = puzzle.WhyNotWritable();
+    common::ConsoleInterface::ShowLine("ERROR: Could not save " + path + (why.empty() ? "" : ": " + why));
+    return false;
+}
 } // namespace
 
 void CQUORB::RegisterConsoleCommands()
@@ -58,7 +75,7 @@ void CQUORB::RegisterConsoleCommands()
     console.UnregisterCommand("creategob");
     add("creategob", Loki::NewFunctor(this, &CQUORB::CreateGob),
         "Create A Gob At The Room Center. Take In The Gob Archetype");
-    add("loadroom", Loki::NewFunctor(this, &CQUORB::LoadRoom),
+    add("loadroom", Loki::NewFunctor(this, &CQUORB::LoadRoomCommand),
         "Load A Room. Take In Room File Name And A Special Flag");
     add("saveroom", Loki::NewFunctor(this, &CQUORB::SaveRoom), "Save A Room. Take In Room File Name");
     add("clearroom", Loki::NewFunctor(this, &CQUORB::ClearRoom), "Clear The Room (Delete All Puzzles)");
@@ -127,8 +144,20 @@ void CQUORB::Cam()
 
 void CQUORB::CreateGob(std::string archetype)
 {
-    if (m_pRoom)
-        SpawnGob(archetype, math::Vector3());
+    if (m_pRoom && SpawnGob(archetype, math::Vector3()) == nullptr)
+        ShowUnknownArchetype(archetype);
+}
+
+void CQUORB::LoadRoomCommand(std::string fileName, bool skipIfLoaded)
+{
+    // The room list loads only what it offers; a typed name may be a room still locked.
+    if (IsRoomLocked(fileName))
+    {
+        common::ConsoleInterface::ShowLine("ERROR: Could not load " + fileName +
+                                           ": the room is locked until a profile unlocks it");
+        return;
+    }
+    LoadRoom(fileName, skipIfLoaded);
 }
 
 bool CQUORB::SaveRoom(std::string name)
@@ -136,7 +165,12 @@ bool CQUORB::SaveRoom(std::string name)
     // Every room file has its extension: the room list shows only "*.xml".
     if (!HasXmlExtension(name))
         name += ".xml";
-    if (!m_pRoom || !CheckWritableFileName(FileKind::Room, name))
+    if (!m_pRoom)
+    {
+        common::ConsoleInterface::ShowLine("ERROR: Could not save " + name + ": no room is loaded");
+        return false;
+    }
+    if (!CheckWritableFileName(FileKind::Room, name))
         return false;
     if (!CheckNoOtherCaseFile(GetRoomPath(), name, "room"))
         return false;
@@ -205,11 +239,7 @@ bool CQUORB::SavePuz()
     if (!puzzle || !CheckWritableFileName(FileKind::Puzzle, puzzle->GetFileName()) ||
         !CheckNoOtherCaseFile(GetPuzzlePath(), puzzle->GetFileName(), "puzzle"))
         return false;
-    const std::string path = GetPuzzlePath() + puzzle->GetFileName();
-    if (SavePuzzleFile(*puzzle, path))
-        return true;
-    common::ConsoleInterface::ShowLine("ERROR: Could not save " + path);
-    return false;
+    return SavePuzzleOrRefuse(*puzzle, GetPuzzlePath() + puzzle->GetFileName());
 }
 
 bool CQUORB::SavePuzAs(std::string name)
@@ -218,11 +248,7 @@ bool CQUORB::SavePuzAs(std::string name)
     if (!puzzle || !CheckWritableFileName(FileKind::Puzzle, name) ||
         !CheckNoOtherCaseFile(GetPuzzlePath(), name, "puzzle"))
         return false;
-    const std::string path = GetPuzzlePath() + name;
-    if (SavePuzzleFile(*puzzle, path))
-        return true;
-    common::ConsoleInterface::ShowLine("ERROR: Could not save " + path);
-    return false;
+    return SavePuzzleOrRefuse(*puzzle, GetPuzzlePath() + name);
 }
 
 void CQUORB::CreateEnvGob(std::string archetype)
@@ -237,6 +263,8 @@ void CQUORB::CreateEnvGobAtPos(std::string archetype, float x, float y, float z)
         return;
     if (Gob* gob = SpawnGob(archetype, math::Vector3(x, y, z)))
         m_pRoom->AddEnvGob(gob->GetID());
+    else
+        ShowUnknownArchetype(archetype);
 }
 
 void CQUORB::ReloadFocusedPuzzle()

@@ -214,10 +214,7 @@ bool CQUORB::SaveProfileAndSettings()
             ShowKeptProfile();
         return true;
     }
-    DORVO_LOG(
-        "CQUORB::SaveProfileAndSettings: %s: could not be written; the profile and the settings are kept "
-        "as they were",
-        failed.c_str());
+    // The console's refusal goes to the log as well.
     common::ConsoleInterface::ShowLine("ERROR: Could not save " + failed +
                                        "; the profile and the settings are kept as they were");
     return false;
@@ -305,8 +302,7 @@ void CQUORB::ShowKeptProfile() const
     const std::string line =
         "ERROR: " + GetProfilePath() + m_pProfile->name +
         " could not be read whole when it was loaded; it is kept as it is, not saved over";
-    common::ConsoleInterface::ShowLine(line);
-    DORVO_LOG("%s", line.c_str());
+    common::ConsoleInterface::ShowLine(line); // to the log as well
 }
 
 bool CQUORB::SaveProfile()

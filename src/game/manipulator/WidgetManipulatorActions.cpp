@@ -141,7 +141,7 @@ void WidgetManipulator::CreateByType()
     // A puzzle file holds no more objects than its reader takes back.
     if (puzzle->LiveObjectCount() >= CPuzzle::kMaxObjects)
     {
-        ShowEditorMessage("A puzzle holds at most " + std::to_string(CPuzzle::kMaxObjects) + " objects.");
+        ShowEditorMessage(CapRefusalText());
         return;
     }
     const int paid = puzzle->SpendBudget(type);

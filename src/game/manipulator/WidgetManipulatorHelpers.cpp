@@ -96,6 +96,11 @@ int PaidFor(Gob* gob)
     return data != nullptr && data->GetData() != nullptr ? data->GetData()->GetCost() : 0;
 }
 
+std::string CapRefusalText()
+{
+    return "A puzzle holds at most " + std::to_string(CPuzzle::kMaxObjects) + " objects.";
+}
+
 void KeepPaid(CPuzzle* puzzle, Gob* gob, int paid)
 {
     const WidgetDataComp* data = WidgetDataComp::Of(gob);

@@ -45,6 +45,8 @@ void ReportNotBuilt(const char* archetype, const Gob* owner, const char* part);
 void Refile(Gob* gob);
 // What the player paid for an object when it was placed, kept with its widget data; 0 without.
 int PaidFor(Gob* gob);
+// The editor's message for a press that would place more objects than a puzzle file may hold.
+std::string CapRefusalText();
 // Keeps what was paid with the object's widget data. An object without widget data cannot keep
 // it, so the puzzle has it back at once.
 void KeepPaid(CPuzzle* puzzle, Gob* gob, int paid);

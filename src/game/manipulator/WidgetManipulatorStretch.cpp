@@ -110,9 +110,18 @@ void WidgetManipulator::StretchNewWidget(const std::string& type)
     const std::size_t wanted =
         std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil(0.5f * length / unit)));
 
-    // Growing: one unit for each segment, given back when no segment could be built.
+    // Growing: one unit for each segment, given back when no segment could be built. The chain
+    // is filed only when the button is let go, so its segments count on top of what the puzzle
+    // holds; past the cap it stops growing, and the layout below spreads what there is.
+    const std::size_t filed = wanted > present ? puzzle->LiveObjectCount() : 0;
     for (std::size_t i = present; i < wanted; ++i)
     {
+        if (filed + 1 + m_selectionList.size() >= CPuzzle::kMaxObjects)
+        {
+            if (!m_refusalShown)
+                ShowEditorMessage(CapRefusalText());
+            break;
+        }
         const int paid = puzzle->SpendBudget(type);
         math::Vector3 position;
         math::Quaternion orientation(0.0f, 0.0f, 0.0f, 0.0f);

@@ -780,6 +780,16 @@ bool CPuzzle::Read(const TiXmlNode* node)
     return true;
 }
 
+std::string CPuzzle::WhyNotWritable() const
+{
+    const std::size_t count = LiveObjectCount();
+    if (count <= kMaxObjects)
+        return std::string();
+    // Short enough for the console window to show whole after the file's name.
+    return "it holds " + std::to_string(count) + " objects, a puzzle file at most " +
+           std::to_string(kMaxObjects);
+}
+
 bool CPuzzle::Write(TiXmlNode* parent) const
 {
     if (parent == nullptr || parent->ToElement() == nullptr)
@@ -813,25 +823,12 @@ bool CPuzzle::Write(TiXmlNode* parent) const
                 list.push_back(gob);
         return list;
     };
-    std::vector<Gob*> quorbs = live(m_quorbIDs);
-    std::vector<Gob*> widgets = live(m_widgetIDs);
-    // Never more than the reader takes back: the objects past kMaxObjects, in the order it reads
-    // them, would be lost at the next load without a word, so they are left out here with one.
-    const std::size_t total = objectives.size() + quorbs.size() + widgets.size();
-    if (total > kMaxObjects)
-    {
-        std::size_t room = kMaxObjects;
-        for (std::vector<Gob*>* list : {&objectives, &quorbs, &widgets})
-        {
-            if (list->size() > room)
-                list->resize(room);
-            room -= list->size();
-        }
-        DORVO_LOG(
-            "CPuzzle::Write: %s: the puzzle holds %zu objects, more than the %u a puzzle file may hold; "
-            "the last %zu are not saved",
-            m_fileName.c_str(), total, static_cast<unsigned>(kMaxObjects), total - kMaxObjects);
-    }
+    const std::vector<Gob*> quorbs = live(m_quorbIDs);
+    const std::vector<Gob*> widgets = live(m_widgetIDs);
+    // Never more than the reader takes back: the objects past kMaxObjects would be lost at the
+    // next load, so such a puzzle is not written at all (the saver says why: WhyNotWritable).
+    if (objectives.size() + quorbs.size() + widgets.size() > kMaxObjects)
+        return false;
     writeList("NumObjectives", "ObjectiveDescription", objectives);
     writeList("NumQuorbs", "QuorbDescription", quorbs);
     writeList("NumWidgets", "WidgetDescription", widgets);

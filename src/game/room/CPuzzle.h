@@ -65,7 +65,8 @@ public:
     static constexpr int kScorePerBudgetUnit = 10;
     // The objects a puzzle file may describe (objectives, star objects and widgets together);
     // the descriptions past it are left out with one line. A few hundred load within a frame.
-    // The editor places no more, and Write saves no more.
+    // The editor places no more (a click or a stretched chain), and Write refuses a puzzle that
+    // holds more rather than leave any out.
     static constexpr std::uint32_t kMaxObjects = 1000;
 
     CPuzzle();
@@ -147,8 +148,12 @@ public:
     // the world cannot hold is left out, each with one line.
     bool Read(const TiXmlNode* node);
     // Appends the "Puzzle" element describing the live objects; false, writing nothing, for a
-    // null or non-element parent.
+    // null or non-element parent and for a puzzle that holds more than kMaxObjects (a file that
+    // would lose some at the next load). Says nothing itself: a saver reports WhyNotWritable.
     bool Write(TiXmlNode* parent) const;
+    // Why Write refuses this puzzle ("it holds N objects, a puzzle file at most 1000"), or ""
+    // when it does not.
+    std::string WhyNotWritable() const;
 
     // No objective entries, no star objects and no widgets: nothing to play (an author may still
     // build it in create-puzzle mode).

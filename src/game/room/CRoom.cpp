@@ -280,8 +280,8 @@ bool CRoom::Save(const std::string& name)
     const std::string base = RoomBaseName(name);
     if (base.empty())
     {
-        common::ConsoleInterface::ShowLine("saveroom: \"" + name +
-                                           "\" is no room file name; nothing was written");
+        common::ConsoleInterface::ShowLine("ERROR: Could not save \"" + name +
+                                           "\": it is no room file name; nothing was written");
         return false;
     }
     RoomData roomData;
@@ -290,25 +290,32 @@ bool CRoom::Save(const std::string& name)
     // The room's files are written as one: the puzzles, then the room file that names them. A
     // failure anywhere leaves the old room and its puzzles as they were.
     std::vector<plat::FileToWrite> files;
-    bool printed = true;
+    std::string failed; // the first file that could not be written (a puzzle's name, else a path)
+    std::string why;    // and why, when the room knows
     for (std::size_t i = 0; i < m_puzzles.size(); ++i)
     {
         const std::string fileName = base + "_Puzzle_" + std::to_string(i) + ".xml";
         files.push_back(plat::FileToWrite{puzzlePath + fileName, std::string()});
-        printed = PuzzleFileBytes(*m_puzzles[i], files.back().bytes) && printed;
+        if (!PuzzleFileBytes(*m_puzzles[i], files.back().bytes) && failed.empty())
+        {
+            failed = fileName;
+            why = m_puzzles[i]->WhyNotWritable();
+        }
         roomData.puzzleNames.push_back(fileName);
     }
     const std::string roomFile = CQUORB::GetRoomPath() + name;
     files.push_back(plat::FileToWrite{roomFile, std::string()});
-    printed = RoomDataFileBytes(roomData, files.back().bytes) && printed;
-    std::string failed = roomFile;
+    if (!RoomDataFileBytes(roomData, files.back().bytes) && failed.empty())
+        failed = roomFile;
+    const bool printed = failed.empty();
+    if (printed)
+        failed = roomFile;
     if (!printed || !plat::SaveRunFiles(files, plat::SaveKind::Data, &failed))
     {
-        DORVO_LOG("CRoom::Save: %s: could not be written; the room was not saved and its old files are kept",
-                  failed.c_str());
+        // A refusal on the console, and so in the log; what matters first, for the window.
         common::ConsoleInterface::ShowLine(
-            "saveroom: " + failed +
-            " could not be written; the room was not saved and its old files are kept");
+            "ERROR: Could not save " + name + ": " + failed +
+            (why.empty() ? " could not be written; the old files are kept" : ": " + why));
         return false;
     }
     // The puzzles take the names of the files that now hold them, and the room its own: it is

@@ -78,8 +78,10 @@ public:
     // Writes every puzzle to PUZZLE_PATH + base + "_Puzzle_" + index + ".xml" (base: the name
     // without a trailing ".xml", in any case), names the puzzles so, then the room file to
     // ROOM_PATH + name, whose name the room then carries. The files are written all or nothing
-    // (plat::WriteFilesAtomically, the room file last). False, with one line, when the base is
-    // empty or a file could not be written: then none of the room's old files has changed.
+    // (plat::WriteFilesAtomically, the room file last). False, with one "ERROR: Could not save
+    // <name>: ..." line on the console naming the file and, where known, why, when the base is
+    // empty or a file could not be written (a puzzle of more objects than its file may hold
+    // among them): then none of the room's old files has changed.
     bool Save(const std::string& name);
     // Reads ROOM_PATH + name and its puzzles. With skipIfLoaded, the room already loaded under
     // that name is left as it is unless it was changed since: a room left unsaved is shown as its

@@ -344,7 +344,12 @@ void ConsoleInterface::WriteToConsole(std::string line, Function_Flags flags, bo
     if (flags == FF_Execute && !line.empty())
         Execute(line, report);
     if (flags == FF_Display && line.compare(0, 6, "ERROR:") == 0)
+    {
         ++s_refusals;
+        // What the player was refused stays on record after the window has scrolled it away
+        // (Log.xml takes every log line).
+        DORVO_LOG("Console: %s", line.c_str());
+    }
     if (report || flags == FF_Display)
         AddOutputLine(">" + line);
 }

@@ -75,6 +75,7 @@ public:
 
     // FF_Execute runs the line as a command; FF_Display only shows it. `report` passes on to
     // the call ("Function: ..." lines) and also shows the line itself after whatever it wrote.
+    // A shown line beginning "ERROR:" (a refusal) also goes to the log as "Console: " + line.
     void WriteToConsole(std::string line, Function_Flags flags, bool report);
 
     // The console's command "commands": one line per help text, "name - help", by name.

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@ using math::Vector3;
 using phytest::Body;
 using phytest::Collision;
 using phytest::CreateBody;
+using phytest::Hull;
 
 namespace
 {
@@ -192,6 +194,38 @@ TEST_F(CollisionCompTest, UnknownOrMissingHullDataLoadsWithoutAHull)
     EXPECT_FALSE(comp.Deserialize(nullptr));
     TiXmlText text("x");
     EXPECT_FALSE(comp.Serialize(&text));
+}
+
+// The later objects of an archetype start from the first one's snapshot. When the archetype
+// file was refused they keep the template's defaults as the first did, and nothing is read back:
+// an empty hull type is no fault of theirs (one line named the file). When the file was read,
+// what a later object's component says names the file.
+TEST_F(CollisionCompTest, LaterObjectsOfAnArchetypeSayNothingWithoutNamingItsFile)
+{
+    const std::string refused = phytest::LoadBodyTemplate(phytest::Sphere(Vector3(0.0f, 5.0f, 0.0f)));
+    std::filesystem::remove(refused + ".xml");
+    std::filesystem::create_directory(refused + ".xml"); // a folder planted in the file's place
+    testsupport::LogCapture logged;
+    for (int i = 0; i < 3; ++i)
+    {
+        Gob* gob = GobManager::Instance().CreateGob(refused);
+        ASSERT_NE(gob, nullptr);
+        EXPECT_EQ(Hull(gob), nullptr);
+        EXPECT_EQ(Collision(gob)->staticFriction, 1.0f);
+    }
+    ASSERT_EQ(logged.Lines().size(), 1u) << logged.Text();
+    EXPECT_EQ(logged.Lines()[0].rfind("ArchetypeGobController::LoadFile: " + refused + ".xml", 0), 0u)
+        << logged.Text();
+
+    phytest::BodySpec odd = phytest::Sphere(Vector3(0.0f, 5.0f, 0.0f));
+    odd.hullType = "obb";
+    const std::string read = phytest::LoadBodyTemplate(odd);
+    logged.Clear();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Hull(GobManager::Instance().CreateGob(read)), nullptr);
+    ASSERT_EQ(logged.Lines().size(), 3u) << logged.Text();
+    for (const std::string& line : logged.Lines())
+        EXPECT_EQ(line.rfind("CollisionComp::Deserialize: " + read + ".xml", 0), 0u) << line;
 }
 
 TEST_F(CollisionCompTest, InitialisationLinksTheObjectsBody)

@@ -4,6 +4,7 @@
 #include "game/app/CQUORB.h"
 
 #include "GameTestWorld.h"
+#include "LogCapture.h"
 #include "TestSupport.h"
 
 #include "common/ConsoleInterface.h"
@@ -380,6 +381,31 @@ TEST(GameCommandsTest, EnvironmentObjectsTypedInGoWithTheRoom)
     room->DestroyEnvGobs();
     world.Frames(1);
     EXPECT_EQ(GobManager::Instance().GetGob(id), nullptr) << "killed with the room's environment";
+}
+
+// A name no archetype (or template) is filed under makes nothing, and the line says so in place
+// of "called successfully"; the log keeps the line.
+TEST(GameCommandsTest, CreatingAnUnknownArchetypeSaysSoInOneLine)
+{
+    GameTestWorld world;
+    ASSERT_TRUE(world.Booted());
+    world.Frames(3);
+    ASSERT_NE(world.Game().GetRoom(), nullptr);
+    GobManager& manager = GobManager::Instance();
+    for (const char* line : {"creategob NoSuchArchetype", "createenvgob NoSuchArchetype",
+                             "createenvgobatpos NoSuchArchetype 1.0 2.0 3.0"})
+    {
+        SCOPED_TRACE(line);
+        const std::uint32_t before = manager.GetCount();
+        testsupport::LogCapture log;
+        const std::string refusal = "ERROR: There is no archetype \"NoSuchArchetype\"; nothing was made";
+        EXPECT_EQ(world.Console(line), (std::vector<std::string>{">" + refusal, std::string(">") + line}));
+        EXPECT_EQ(log.Lines(), std::vector<std::string>{"Console: " + refusal});
+        EXPECT_EQ(manager.GetCount(), before);
+    }
+    const std::uint32_t before = manager.GetCount();
+    EXPECT_TRUE(Has(world.Console("creategob EnvBox"), ">Function: creategob called successfully."));
+    EXPECT_EQ(manager.GetCount(), before + 1);
 }
 
 TEST(GameCommandsTest, LeavingAPuzzleClosesItsMenusTogglesTheEditorAndResetsTheBackMenu)

@@ -135,10 +135,21 @@ TEST(GameRoomCommandsTest, RoomsLoadUnlessLockedAndTheShellIsMadeOnce)
     const std::uint32_t roomGob = game.GetRoomGobID();
     const std::size_t objects = GobManager::Instance().NumberOfGobs();
 
-    // Every room made by us is locked until a profile unlocks it: nothing happens, silently.
+    // Every room made by us is locked until a profile unlocks it: the line says so, and nothing
+    // else happens; the room list, which hovers over locked rooms, loads nothing and says nothing.
     const std::vector<std::string> locked = world.Console("loadroom A.xml true");
-    EXPECT_EQ(locked.size(), 2u); // the console's own report and the line
+    EXPECT_EQ(locked, (std::vector<std::string>{
+                          ">ERROR: Could not load A.xml: the room is locked until a profile unlocks it",
+                          ">loadroom A.xml true"}));
     EXPECT_EQ(game.GetRoom()->GetRoomName(), "EmptyRoom.xml");
+    {
+        testsupport::LogCapture log;
+        const std::size_t shown = common::ConsoleInterface::Instance().GetOutputLines().size();
+        game.LoadRoom("A.xml", true);
+        EXPECT_EQ(common::ConsoleInterface::Instance().GetOutputLines().size(), shown);
+        EXPECT_EQ(log.Text(), "");
+        EXPECT_EQ(game.GetRoom()->GetRoomName(), "EmptyRoom.xml");
+    }
 
     world.Console("loadprofile P.xml");
     world.Console("loadroom B.xml true");
@@ -171,7 +182,7 @@ TEST(GameRoomCommandsTest, ARefusedCommandIsNotReportedAsCalledSuccessfully)
     const QUORB::CPuzzle* puzzle = game.GetRoom()->GetPuzzle(0);
     for (const char* line :
          {"loadroom /etc/passwd true", "loadroom Missing.xml true", "loadroom Damaged.xml false",
-          "loadprofile ../../x.xml", "setgameskin NoSuchSkin"})
+          "loadroom B.xml false", "loadprofile ../../x.xml", "setgameskin NoSuchSkin"})
     {
         SCOPED_TRACE(line);
         const std::vector<std::string> out = world.Console(line);
@@ -486,7 +497,8 @@ TEST(GameRoomCommandsTest, ARoomSaveThatFailsAnywhereChangesNoneOfItsFiles)
         c.unblock();
         EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
                                 [](const std::string& line)
-                                { return line.find("the room was not saved") != std::string::npos; }));
+                                { return line.rfind(">ERROR: Could not save Lab.xml: ", 0) == 0; }))
+            << ::testing::PrintToString(lines);
         EXPECT_EQ(Contents(world, "files/rooms"), rooms);
         EXPECT_EQ(Contents(world, "files/puzzles"), puzzles);
         EXPECT_EQ(ReadWhole(world.Folder() + "files/xmlfiles/QUORBSettings.xml"), settings);
@@ -499,6 +511,72 @@ TEST(GameRoomCommandsTest, ARoomSaveThatFailsAnywhereChangesNoneOfItsFiles)
     EXPECT_EQ(back.GetTotalBudget(), 53);
     EXPECT_EQ(FilesIn(world, "files/rooms").size(), rooms.size());
     EXPECT_EQ(FilesIn(world, "files/puzzles").size(), puzzles.size());
+}
+
+// A puzzle of more objects than its file may hold is never written short: "saveroom", "savepuz"
+// and "savepuzas" each refuse with one "ERROR:" line that names the file and says why, write and
+// file nothing, and the line is the log's too; "called successfully" follows only a save that was
+// made.
+TEST(GameRoomCommandsTest, ASaveThatCannotWriteEveryObjectSaysWhyAndWritesNothing)
+{
+    GameTestSetup setup = RoomSetup();
+    setup.files["files/rooms/Lab.xml"] = RoomFile("", {"Lab_Puzzle_0.xml"});
+    setup.files["files/puzzles/Lab_Puzzle_0.xml"] = puzzletest::PuzzleXml(puzzletest::PuzzleText());
+    GameTestWorld world(setup);
+    ASSERT_TRUE(world.Booted());
+    world.Frames(3);
+    QUORB::CQUORB& game = world.Game();
+    world.Console("loadprofile P.xml");
+    world.Console("setroomempty");
+    game.SetFocusedFace(2);
+    QUORB::CPuzzle& puzzle = *game.GetFocusedPuzzle();
+    std::vector<Gob*> nodes;
+    for (std::uint32_t i = 0; i < QUORB::CPuzzle::kMaxObjects + 3; ++i)
+    {
+        nodes.push_back(
+            puzzletest::MakeAt("HardNode", math::Vector3(-10.0f + 0.5f * static_cast<float>(i % 40),
+                                                         -9.0f + 0.5f * static_cast<float>(i / 40), -20.0f)));
+        ASSERT_NE(nodes.back(), nullptr);
+        puzzle.AddWidget(nodes.back()->GetID());
+    }
+    const std::map<std::string, std::string> rooms = Contents(world, "files/rooms");
+    const std::map<std::string, std::string> puzzles = Contents(world, "files/puzzles");
+    const std::string settings = ReadWhole(world.Folder() + "files/xmlfiles/QUORBSettings.xml");
+    const std::string why = "it holds 1003 objects, a puzzle file at most 1000";
+    const std::string puzzleFolder = world.Folder() + "files/puzzles/";
+    world.Console("setpuzfilename Own.xml");
+    const struct
+    {
+        const char* line;
+        std::string refusal;
+    } cases[] = {
+        {"saveroom Lab.xml", "ERROR: Could not save Lab.xml: Lab_Puzzle_2.xml: " + why},
+        {"savepuz", "ERROR: Could not save " + puzzleFolder + "Own.xml: " + why},
+        {"savepuzas Other.xml", "ERROR: Could not save " + puzzleFolder + "Other.xml: " + why},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.line);
+        testsupport::LogCapture log;
+        const std::vector<std::string> shown = world.Console(c.line);
+        ASSERT_EQ(shown.size(), 2u) << ::testing::PrintToString(shown);
+        // The test world's folder makes a path longer than the window keeps; the game's is short.
+        EXPECT_EQ(shown[0].rfind(">ERROR: Could not save ", 0), 0u) << shown[0];
+        EXPECT_EQ(shown[1], std::string(">") + c.line);
+        EXPECT_EQ(log.Lines(), std::vector<std::string>{"Console: " + c.refusal});
+        EXPECT_EQ(Contents(world, "files/rooms"), rooms);
+        EXPECT_EQ(Contents(world, "files/puzzles"), puzzles);
+        EXPECT_EQ(ReadWhole(world.Folder() + "files/xmlfiles/QUORBSettings.xml"), settings);
+    }
+
+    // Three fewer, and the room is saved whole.
+    for (int i = 0; i < 3; ++i)
+        GobManager::Instance().KillGob(nodes[static_cast<std::size_t>(i)]);
+    world.Frames(1);
+    EXPECT_TRUE(Has(world.Console("saveroom Lab.xml"), ">Function: saveroom called successfully."));
+    QUORB::CPuzzle back;
+    ASSERT_TRUE(QUORB::LoadPuzzleFile(back, puzzleFolder + "Lab_Puzzle_2.xml"));
+    EXPECT_EQ(back.GetWidgetIDs().size(), QUORB::CPuzzle::kMaxObjects);
 }
 
 // A save writes exactly the name it is given: a room whose name differs from another room file

@@ -507,10 +507,12 @@ TEST(ManipulatorCreate, WithoutARoomPressesMovesAndHoversDoNothing)
     EXPECT_EQ(GobManager::Instance().GetCount(), objects);
 }
 
-// A puzzle holds no more objects than its file may describe: with CPuzzle::kMaxObjects in it the
-// editor refuses the next with a message, nothing charged; and should a puzzle hold more all the
-// same, its file describes only what the reader takes back, with one line.
-TEST(ManipulatorCreate, APuzzleAtTheObjectCapRefusesTheNextAndSavesNoMore)
+// A puzzle holds no more objects than its file may describe, whichever way the editor makes
+// them: with CPuzzle::kMaxObjects - 1 in it a platform stretched out to three segments stays one,
+// with the message once and one unit charged, and with kMaxObjects in it a click is refused the
+// same way, nothing charged. Should a puzzle hold more all the same, it is not written at all:
+// a file that left some out would lose them at the next load.
+TEST(ManipulatorCreate, NoRoadOfTheEditorPlacesMoreObjectsThanAPuzzleFileHolds)
 {
     Editor editor;
     ASSERT_TRUE(editor.ready);
@@ -525,30 +527,41 @@ TEST(ManipulatorCreate, APuzzleAtTheObjectCapRefusesTheNextAndSavesNoMore)
         puzzle.AddWidget(node->GetID());
     }
     puzzle.SetBudgetLeft(5);
-    editor.Choose("QUORBBall");
-    editor.ClickAt(Editor::Front(3.0f, 0.0f));
-    EXPECT_EQ(puzzle.LiveObjectCount(), QUORB::CPuzzle::kMaxObjects) << "the 1,000th is placed";
+    editor.world->Menu("MessageWindowMenu")->ClearReceived();
+    editor.Choose("Platform");
+    editor.world->PressAt(Editor::Front(-6.0f, 6.0f));
+    ASSERT_EQ(editor.state(), QUORB::ManipulatorLogic::STATE_Creating);
+    editor.world->PointAt(Editor::Front(-1.0f, 6.0f));
+    editor.world->PointAt(Editor::Front(4.0f, 6.0f));
+    EXPECT_TRUE(editor.manipulator().GetSelectionList().empty()) << "no second segment";
+    editor.world->LeftUp();
+    EXPECT_EQ(puzzle.LiveObjectCount(), QUORB::CPuzzle::kMaxObjects)
+        << "the 1,000th is the chain's one segment";
+    EXPECT_EQ(puzzle.GetBudgetLeft(), 4);
+    const float length = (PositionOf(QUORB::ConnectionComp::Of(editor.Widgets().back())->GetNodeB()) -
+                          PositionOf(QUORB::ConnectionComp::Of(editor.Widgets().back())->GetNodeA()))
+                             .Length();
+    EXPECT_NEAR(length, 10.0f, 0.1f) << "the one segment spans the stretch";
+    EXPECT_EQ(TextsTo(*editor.world, "MessageWindowMenu"),
+              std::vector<std::string>{"A puzzle holds at most 1000 objects."});
+
     editor.world->Menu("MessageWindowMenu")->ClearReceived();
     editor.Choose("QUORBBall");
-    editor.ClickAt(Editor::Front(-3.0f, 0.0f));
+    editor.ClickAt(Editor::Front(-3.0f, 8.0f));
     EXPECT_EQ(puzzle.LiveObjectCount(), QUORB::CPuzzle::kMaxObjects);
     EXPECT_EQ(TextsTo(*editor.world, "MessageWindowMenu"),
               std::vector<std::string>{"A puzzle holds at most 1000 objects."});
-    EXPECT_EQ(editor.puzzle().GetBudgetLeft(), 4);
+    EXPECT_EQ(puzzle.GetBudgetLeft(), 4);
 
+    TiXmlElement root("File");
+    EXPECT_TRUE(puzzle.Write(&root));
+    EXPECT_EQ(puzzle.WhyNotWritable(), "");
     for (int i = 0; i < 3; ++i)
         puzzle.AddWidget(puzzletest::MakeAt("HardNode", math::Vector3(8.0f, 8.0f - i, 20.0f))->GetID());
-    TiXmlElement root("File");
+    TiXmlElement over("File");
     testsupport::LogCapture log;
-    ASSERT_TRUE(puzzle.Write(&root));
-    EXPECT_EQ(log.Lines().size(), 1u) << log.Text();
-    EXPECT_NE(log.Text().find("holds 1003 objects, more than the 1000 a puzzle file may hold; the last 3 are "
-                              "not saved"),
-              std::string::npos)
-        << log.Text();
-    std::size_t described = 0;
-    for (const TiXmlElement* e = root.FirstChildElement("Puzzle")->FirstChildElement(); e != nullptr;
-         e = e->NextSiblingElement())
-        described += e->ValueStr().find("Description") != std::string::npos ? 1 : 0;
-    EXPECT_EQ(described, QUORB::CPuzzle::kMaxObjects);
+    EXPECT_FALSE(puzzle.Write(&over));
+    EXPECT_EQ(over.FirstChild(), nullptr) << "nothing appended";
+    EXPECT_EQ(log.Text(), "") << "the saver says why";
+    EXPECT_EQ(puzzle.WhyNotWritable(), "it holds 1003 objects, a puzzle file at most 1000");
 }

@@ -7,6 +7,7 @@
 #include "common/loki/Functor.h"
 #include "common/math/Vector3.h"
 
+#include "LogCapture.h"
 #include "TestSupport.h"
 #include "platform/win32.h"
 
@@ -752,6 +753,29 @@ TEST_F(ConsoleInterfaceTest, ANewConsoleWritesTheLog)
     // The one console still receives the registry's reports.
     Run("nosuch");
     EXPECT_EQ(">Function: nosuch does not exist.", Lines().front());
+}
+
+// A shown line that begins "ERROR:" is a refusal the player read: it goes to the log (and so to
+// the run folder's Log.xml) as well. Other shown lines, and a typed line that merely begins so,
+// are the console's alone.
+TEST_F(ConsoleInterfaceTest, RefusalsShownOnTheConsoleAlsoGoToTheLog)
+{
+    testsupport::TempWorkDir dir;
+    FreshConsole fileOwner; // its Log.xml takes the log's lines
+    fileOwner.GetLog().TakeLogLines();
+    testsupport::LogCapture log;
+    ConsoleInterface::ShowLine("ERROR: Skin not found");
+    ConsoleInterface::ShowLine("Loaded the room");
+    ConsoleInterface::ShowLine("Error: Bad widget creation type");
+    Run("ERROR: typed");
+    ConsoleInterface::Instance().WriteToConsole("ERROR: run <b>&</b>", FF_Display, false);
+    EXPECT_EQ((std::vector<std::string>{"Console: ERROR: Skin not found", "Console: ERROR: run <b>&</b>"}),
+              log.Lines());
+    const std::string file = ReadAll("Log.xml");
+    EXPECT_NE(file.find("<Line>Console: ERROR: Skin not found</Line>"), std::string::npos) << file;
+    EXPECT_NE(file.find("<Line>Console: ERROR: run &lt;b&gt;&amp;&lt;/b&gt;</Line>"), std::string::npos)
+        << file;
+    EXPECT_EQ(file.find("Loaded the room"), std::string::npos) << file;
 }
 
 // Only a command registered with an optional last string may leave it out; it then gets an
