@@ -5,10 +5,10 @@
 #include "common/Assert.h"
 #include "common/math/MathUtil.h"
 #include "common/math/Vector3.h"
-#include "engine/gfx/core/CDorvoGfx.h"
 #include "engine/gfx/core/D3DRenderBuffers.h"
 #include "engine/gfx/core/GfxRenderBuffers.h"
 #include "engine/gfx/core/SVRenderBuffers.h"
+#include "engine/gfx/frame/CDorvoGfx.h"
 #include "platform/log.h"
 
 #include <algorithm>

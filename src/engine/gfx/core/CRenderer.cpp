@@ -1,12 +1,12 @@
 #include "engine/gfx/core/CRenderer.h"
 
 #include "common/Singleton.h"
-#include "engine/gfx/core/CDorvoGfx.h"
 #include "engine/gfx/core/CFXManager.h"
 #include "engine/gfx/core/CGFXCore.h"
 #include "engine/gfx/core/D3DRenderBuffers.h"
 #include "engine/gfx/core/IGfxUnit.h"
 #include "engine/gfx/core/SRenderRecord.h"
+#include "engine/gfx/frame/CDorvoGfx.h"
 #include "engine/gfx/postprocess/CPostProcessor.h"
 #include "platform/log.h"
 

@@ -1,9 +1,9 @@
 #include "engine/gfx/core/CTextureManager.h"
 
 #include "common/Singleton.h"
-#include "engine/gfx/core/CDorvoGfx.h"
 #include "engine/gfx/core/CGFXCore.h"
 #include "engine/gfx/core/CTextureHandle.h"
+#include "engine/gfx/frame/CDorvoGfx.h"
 #include "platform/files.h"
 #include "platform/log.h"
 

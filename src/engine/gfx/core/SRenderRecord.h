@@ -6,7 +6,7 @@
 #pragma once
 
 #include "common/math/Matrix4.h"
-#include "engine/gfx/water/NoWaveInfo.h"
+#include "engine/gfx/core/NoWaveInfo.h"
 #include "platform/d3d9.h"
 
 #include <array>

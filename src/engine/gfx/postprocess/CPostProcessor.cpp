@@ -1,8 +1,8 @@
 #include "engine/gfx/postprocess/CPostProcessor.h"
 
 #include "common/Singleton.h"
-#include "engine/gfx/core/CDorvoGfx.h"
 #include "engine/gfx/core/CGFXCore.h"
+#include "engine/gfx/frame/CDorvoGfx.h"
 #include "engine/gfx/postprocess/CPostProcess.h"
 #include "platform/files.h"
 #include "platform/log.h"

@@ -2,8 +2,8 @@
 
 #include "common/Assert.h"
 #include "common/math/Matrix4.h"
-#include "engine/gfx/core/CDorvoGfx.h"
 #include "engine/gfx/core/MatrixConvert.h"
+#include "engine/gfx/frame/CDorvoGfx.h"
 #include "engine/gfx/sprites/SpriteBatch.h"
 #include "platform/win32.h"
 

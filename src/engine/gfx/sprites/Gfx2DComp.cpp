@@ -4,7 +4,7 @@
 #include "common/loki/Functor.h"
 #include "engine/Gob.h"
 #include "engine/GobController.h"
-#include "engine/gfx/core/CDorvoGfx.h"
+#include "engine/gfx/frame/CDorvoGfx.h"
 #include "engine/gfx/gui/CheckButton.h"
 #include "engine/gfx/sprites/CTextSprite.h"
 

@@ -5,8 +5,8 @@
 #include "common/math/Sphere.h"
 #include "engine/Gob.h"
 #include "engine/POVComp.h"
-#include "engine/gfx/core/CDorvoGfx.h"
 #include "engine/gfx/core/GfxFields.h"
+#include "engine/gfx/frame/CDorvoGfx.h"
 #include "engine/gfx/terrain/CGfxTerrain.h"
 #include "platform/log.h"
 

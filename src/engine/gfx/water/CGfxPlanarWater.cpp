@@ -2,9 +2,9 @@
 
 #include "common/math/AABB.h"
 #include "common/math/Sphere.h"
-#include "engine/gfx/core/CDorvoGfx.h"
 #include "engine/gfx/core/CGFXCore.h"
 #include "engine/gfx/core/CTextureHandle.h"
+#include "engine/gfx/frame/CDorvoGfx.h"
 #include "engine/gfx/water/GfxWaterComp.h"
 #include "platform/log.h"
 

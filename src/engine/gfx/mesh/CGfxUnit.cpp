@@ -1,4 +1,4 @@
-#include "engine/gfx/core/CGfxUnit.h"
+#include "engine/gfx/mesh/CGfxUnit.h"
 
 #include "common/CBSPTree.h"
 #include "common/CBSPTreeMgr.h"
@@ -6,10 +6,10 @@
 #include "common/math/Sphere.h"
 #include "common/math/Triangle.h"
 #include "engine/POVComp.h"
-#include "engine/gfx/core/CDorvoGfx.h"
 #include "engine/gfx/core/CGFXCore.h"
 #include "engine/gfx/core/CTextureHandle.h"
 #include "engine/gfx/core/GfxUnitFields.h"
+#include "engine/gfx/frame/CDorvoGfx.h"
 #include "engine/gfx/mesh/CAnimationController.h"
 #include "engine/gfx/mesh/CMeshHierarchy.h"
 #include "engine/gfx/mesh/CMeshManager.h"
