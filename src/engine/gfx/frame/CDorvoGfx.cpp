@@ -104,6 +104,7 @@ CDorvoGfx* CDorvoGfx::IfAlive()
 CDorvoGfx::CDorvoGfx()
 {
     s_pAlive = this;
+    SetAlive(this);
     MakeSceneGraphs();
     m_renderFlags |= kDefaultRenderFlags;
     RegisterComponentCreators();
@@ -118,6 +119,7 @@ CDorvoGfx::~CDorvoGfx()
     if (!plat::DXUTGetD3D9Device())
         Release();
     s_pAlive = nullptr;
+    SetAlive(nullptr);
 }
 
 const plat::D3DXFONT_DESCW& CDorvoGfx::GetFontDesc(std::size_t index)
@@ -883,6 +885,11 @@ void CDorvoGfx::RemoveLastPostProcess()
 void CDorvoGfx::ClearPostProcesses()
 {
     CPostProcessor::Instance().ClearQueue();
+}
+
+void CDorvoGfx::SelectSceneTarget(unsigned pass)
+{
+    CPostProcessor::Instance().SelectSceneTarget(pass);
 }
 
 // ---- The device core's settings ------------------------------------------------------------------

@@ -39,9 +39,9 @@ public:
     bool Serialize(TiXmlNode* parent) override;
     bool Deserialize(const TiXmlNode* node) override;
     // Stores the owner and, when HeightMap is set, builds the unit and enters it in the
-    // facade's terrain list. Always true. No unit, with one line naming the object, for a grid
-    // of fewer than 2 rows or columns or more than kMaxVertices vertices, or an owner without a
-    // position component.
+    // facade's terrain list (once the facade is made). Always true. No unit, with one line
+    // naming the object, for a grid of fewer than 2 rows or columns or more than kMaxVertices
+    // vertices, or an owner without a position component.
     bool Initialize(Gob* owner) override;
 
     // Null without a unit.
