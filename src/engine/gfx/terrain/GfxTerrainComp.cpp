@@ -16,7 +16,7 @@ namespace dorvo
 {
 namespace gfx
 {
-GfxTerrainComp::GfxTerrainComp() = default;
+GfxTerrainComp::GfxTerrainComp() : GfxLookFields("RenderTerrain") {}
 
 GfxTerrainComp::~GfxTerrainComp()
 {
