@@ -4,8 +4,8 @@
 // menu screen of controls. Goal: inside the 2D frame's 2 ms.
 #include "common/InputEvent.h"
 #include "engine/SEngineConfigInfo.h"
-#include "engine/gfx/core/CDorvoGfx.h"
 #include "engine/gfx/core/CGFXCore.h"
+#include "engine/gfx/frame/CDorvoGfx.h"
 #include "engine/gfx/gui/CButton.h"
 #include "engine/gfx/gui/HeldOverFunct.h"
 #include "engine/gfx/gui/PointInsideFunct.h"

@@ -6,7 +6,7 @@
 #include "MenuTestWorld.h"
 
 #include "common/Singleton.h"
-#include "engine/gfx/core/CDorvoGfx.h"
+#include "engine/gfx/frame/CDorvoGfx.h"
 #include "engine/gfx/sprites/CSprite.h"
 #include "engine/gfx/sprites/Gfx2DComp.h"
 #include "game/menus/ToolTipMenu.h"

@@ -1,11 +1,16 @@
 #!/usr/bin/env python3
-"""Fails on an include that points up the layer order, or on an SDL, OpenGL or epoxy header
-outside src/platform.
+"""Fails on an include that points up the layer order or up the graphics folders' order, on a
+project header included by a relative path, or on an SDL, OpenGL or epoxy header outside
+src/platform.
 
 The layers link only downward:
     platform <- common <- statemachine <- engine <- phy <- gfx <- game <- menus <- app
-CMake gives every layer all of src/ as its include root, so without this check only the linker
-would notice an upward include (and only when the symbol it names is defined above).
+Inside gfx (src/engine/gfx) the device core is at the bottom and the frame facade at the top:
+    core <- gui, sprites, mesh, scene, water, terrain, particles, postprocess <- frame
+core includes no other graphics folder, and no graphics folder but frame includes frame (the
+folders between may include one another). CMake gives every layer all of src/ as its include
+root, so without this check only the linker would notice an upward include (and only when the
+symbol it names is defined above); inside one layer, nothing would.
 
     check_includes.py [repository root]
 
@@ -41,8 +46,11 @@ INCLUDE_PREFIXES = [
     ("game/", "game"),
     ("app/", "app"),
 ]
+# The graphics folders' ranks (src/engine/gfx/<folder>/); every folder not named here ranks 1.
+GFX_FOLDER_RANKS = {"core": 0, "frame": 2}
 PLATFORM_ONLY = re.compile(r'#\s*include\s*<(SDL2?/|SDL\.h|GL/|GLES|epoxy/)')
-LOCAL_INCLUDE = re.compile(r'#\s*include\s*"([^"]+)"')
+# A project header, in quotes or (written from an include root) in angle brackets.
+LOCAL_INCLUDE = re.compile(r'#\s*include\s*(?:"([^"]+)"|<((?:engine|game|common|statemachine|platform|app)/[^>]+)>)')
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".c", ".inl")
 
 
@@ -51,6 +59,18 @@ def layer_of(path, table):
         if path.startswith(prefix):
             return layer
     return None
+
+
+def gfx_folder(path):
+    """The graphics folder of a path from src/ ("engine/gfx/water/X.h" -> "water"), or None."""
+    parts = path.split("/")
+    if len(parts) > 3 and parts[0] == "engine" and parts[1] == "gfx":
+        return parts[2]
+    return None
+
+
+def gfx_rank(folder):
+    return GFX_FOLDER_RANKS.get(folder, 1)
 
 
 def check(root):
@@ -76,11 +96,23 @@ def check(root):
                     m = LOCAL_INCLUDE.search(line)
                     if not m:
                         continue
-                    target = layer_of(m.group(1), INCLUDE_PREFIXES)
-                    # A bare name is a header beside the file, in its own layer.
+                    header = m.group(1) or m.group(2)
+                    # A relative path would hide where the header lives from the rules below.
+                    if header.startswith("./") or "../" in header:
+                        faults.append(f"src/{rel}:{number}: {own} includes {header} by a relative path;"
+                                      f" write it from src/")
+                        continue
+                    target = layer_of(header, INCLUDE_PREFIXES)
+                    # A bare name is a header beside the file, in its own layer and folder.
                     if target is not None and ORDER.index(target) > ORDER.index(own):
-                        faults.append(f"src/{rel}:{number}: {own} includes {m.group(1)} of {target},"
+                        faults.append(f"src/{rel}:{number}: {own} includes {header} of {target},"
                                       f" a higher layer")
+                        continue
+                    own_folder, target_folder = gfx_folder(rel), gfx_folder(header)
+                    if (own_folder is not None and target_folder is not None
+                            and gfx_rank(target_folder) > gfx_rank(own_folder)):
+                        faults.append(f"src/{rel}:{number}: gfx/{own_folder} includes {header} of"
+                                      f" gfx/{target_folder}, a higher graphics folder")
     return files, faults
 
 

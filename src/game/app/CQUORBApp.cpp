@@ -1,6 +1,6 @@
 #include "game/app/CQUORBApp.h"
 
-#include "engine/gfx/core/CDorvoGfx.h"
+#include "engine/gfx/frame/CDorvoGfx.h"
 #include "engine/phy/DynamicsEngine.h"
 #include "game/app/CQUORB.h"
 

@@ -8,7 +8,7 @@
 #include "engine/CDorvoApp.h"
 #include "engine/CPicker.h"
 #include "engine/StateMachineComponent.h"
-#include "engine/gfx/core/CDorvoGfx.h"
+#include "engine/gfx/frame/CDorvoGfx.h"
 #include "engine/gfx/gui/CCursor.h"
 #include "engine/gfx/gui/CGuiManager.h"
 #include "engine/gfx/sprites/Gfx2DComp.h"

@@ -3,7 +3,7 @@
 #include "game/app/CQUORB.h"
 
 #include "common/ConsoleInterface.h"
-#include "engine/gfx/core/CDorvoGfx.h"
+#include "engine/gfx/frame/CDorvoGfx.h"
 #include "engine/gfx/postprocess/CPostProcessor.h"
 #include "game/app/MenuSend.h"
 #include "game/app/WinMain.h"

@@ -1,8 +1,8 @@
 #include "game/menus/StartPuzzleMenu.h"
 
 #include "common/InterpolationMgr.h"
-#include "engine/gfx/core/CDorvoGfx.h"
 #include "engine/gfx/core/CGFXCore.h"
+#include "engine/gfx/frame/CDorvoGfx.h"
 #include "engine/gfx/gui/CButton.h"
 #include "engine/gfx/sprites/CTextSprite.h"
 #include "engine/gfx/sprites/Gfx2DComp.h"

@@ -1,25 +1,13 @@
-// The objective to cause a destruction. No rule completes or fails it; as a required objective it keeps
-// its puzzle from counting as complete while it is active.
+// The objective to cause a destruction, one that no rule completes or fails.
 #pragma once
 
-#include "game/objectives/IObjective.h"
+#include "game/objectives/CPendingObjective.h"
 
 namespace QUORB
 {
-class CCauseDestruction : public IObjective
+class CCauseDestruction : public CPendingObjective<CCauseDestruction, 2>
 {
 public:
-    static constexpr std::uint32_t kType = 2;
-
-    IObjective* Clone() const override { return new CCauseDestruction(*this); }
-    void ApplyToGob() override {}
-    void Update(double, float) override {}
-    bool IsRequired() const override { return true; }
-    std::uint32_t GetType() const override { return kType; }
-    void Reset() override {}
-    void Begin() override {}
-    void End() override {}
-    bool EndsPuzzle() const override { return false; }
     CCauseDestruction* AsCauseDestruction() override { return this; }
     const CCauseDestruction* AsCauseDestruction() const override { return this; }
 

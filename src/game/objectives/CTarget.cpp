@@ -3,7 +3,7 @@
 #include "common/math/Sphere.h"
 #include "engine/Gob.h"
 #include "engine/SoundSystem.h"
-#include "engine/gfx/core/CGfxUnit.h"
+#include "engine/gfx/mesh/CGfxUnit.h"
 #include "engine/gfx/mesh/GfxModelComp.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "game/widgets/CAcceleratorData.h"
 
 #include "common/XmlUtil.h"
-#include "engine/gfx/core/CGfxUnit.h"
+#include "engine/gfx/mesh/CGfxUnit.h"
 #include "engine/gfx/mesh/GfxModelComp.h"
 #include "engine/phy/FiniteXml.h"
 #include "game/app/CQUORB.h"

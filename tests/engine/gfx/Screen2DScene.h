@@ -11,7 +11,7 @@
 #include "engine/GobManager.h"
 #include "engine/RegisterCoreComponentTypes.h"
 #include "engine/StateMachineComponent.h"
-#include "engine/gfx/core/CDorvoGfx.h"
+#include "engine/gfx/frame/CDorvoGfx.h"
 #include "engine/gfx/gui/SMConsoleGraphics.h"
 #include "engine/gfx/sprites/CSprite.h"
 #include "engine/gfx/sprites/CTextSprite.h"

@@ -15,7 +15,7 @@
 #include "engine/Gob.h"
 #include "engine/GobManager.h"
 #include "engine/RunApplication.h"
-#include "engine/gfx/core/CDorvoGfx.h"
+#include "engine/gfx/frame/CDorvoGfx.h"
 #include "engine/gfx/sprites/CSprite.h"
 #include "engine/gfx/sprites/Gfx2DComp.h"
 #include "game/app/CEngineLoader.h"

@@ -8,7 +8,7 @@
 #include "TestSupport.h"
 
 #include "common/ConsoleInterface.h"
-#include "engine/gfx/core/CDorvoGfx.h"
+#include "engine/gfx/frame/CDorvoGfx.h"
 #include "engine/gfx/postprocess/CPostProcessor.h"
 #include "engine/gfx/postprocess/PostProcessIds.h"
 #include "game/files/GameDataFiles.h"

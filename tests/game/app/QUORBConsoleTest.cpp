@@ -13,7 +13,7 @@
 #include "engine/Gob.h"
 #include "engine/GobManager.h"
 #include "engine/StateMachineComponent.h"
-#include "engine/gfx/core/CDorvoGfx.h"
+#include "engine/gfx/frame/CDorvoGfx.h"
 #include "engine/gfx/gui/CGuiManager.h"
 #include "engine/gfx/gui/SMConsoleGraphics.h"
 #include "engine/gfx/sprites/CTextSprite.h"

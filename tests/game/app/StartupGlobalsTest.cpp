@@ -7,9 +7,9 @@
 #include "TestSupport.h"
 #include "common/LuaUtil.h"
 #include "engine/GobManager.h"
-#include "engine/gfx/core/CDorvoGfx.h"
 #include "engine/gfx/core/CFXManager.h"
 #include "engine/gfx/core/CTextureManager.h"
+#include "engine/gfx/frame/CDorvoGfx.h"
 #include "game/app/CQUORB.h"
 #include "game/app/StartupGlobals.h"
 

@@ -17,7 +17,7 @@
 #include "common/math/MathUtil.h"
 #include "common/math/Vector3.h"
 #include "engine/RunApplication.h"
-#include "engine/gfx/core/CDorvoGfx.h"
+#include "engine/gfx/frame/CDorvoGfx.h"
 #include "game/app/CEngineLoader.h"
 #include "game/app/MenuSend.h"
 #include "game/app/MenuTable.h"

@@ -4,7 +4,7 @@
 #include "MenuTestWorld.h"
 #include "TestSupport.h"
 
-#include "engine/gfx/core/CDorvoGfx.h"
+#include "engine/gfx/frame/CDorvoGfx.h"
 #include "engine/gfx/sprites/CTextSprite.h"
 #include "engine/gfx/sprites/STextStyle.h"
 #include "game/menus/BaseMenu.h"

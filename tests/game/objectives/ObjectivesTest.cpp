@@ -11,8 +11,8 @@
 #include "engine/Gob.h"
 #include "engine/GobManager.h"
 #include "engine/POVComp.h"
-#include "engine/gfx/core/CGfxUnit.h"
 #include "engine/gfx/core/CTextureHandle.h"
+#include "engine/gfx/mesh/CGfxUnit.h"
 #include "engine/gfx/mesh/GfxModelComp.h"
 #include "game/app/CQUORB.h"
 #include "game/nodes/GobIDComp.h"
@@ -36,6 +36,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -624,6 +625,10 @@ TEST(ObjectiveSavedForm, EachClassWritesItsElementAndReadsItBackByPosition)
         EXPECT_EQ(c.objective->EndsPuzzle(), c.endsPuzzle);
         const std::string saved = Saved(*c.objective);
         EXPECT_EQ(saved, c.saved);
+        const std::unique_ptr<IObjective> clone(c.objective->Clone());
+        ASSERT_NE(clone, nullptr);
+        EXPECT_EQ(typeid(*clone), typeid(*c.objective)) << "a clone is of its original's class";
+        EXPECT_EQ(Saved(*clone), saved);
 
         // Read into a new objective of the flag's class, with the children renamed.
         std::unique_ptr<IObjective> read(IObjective::Create(c.type));

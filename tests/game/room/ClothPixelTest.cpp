@@ -15,7 +15,7 @@
 #include "VirtualDisplay.h"
 #include "common/ConsoleInterface.h"
 #include "engine/RunApplication.h"
-#include "engine/gfx/core/CDorvoGfx.h"
+#include "engine/gfx/frame/CDorvoGfx.h"
 #include "engine/phy/DynamicsEngine.h"
 #include "game/app/CEngineLoader.h"
 #include "game/app/MenuTable.h"

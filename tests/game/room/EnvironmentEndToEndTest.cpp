@@ -7,8 +7,8 @@
 
 #include "engine/Gob.h"
 #include "engine/GobManager.h"
-#include "engine/gfx/core/CGfxUnit.h"
 #include "engine/gfx/core/CTextureHandle.h"
+#include "engine/gfx/mesh/CGfxUnit.h"
 #include "engine/gfx/mesh/GfxModelComp.h"
 #include "engine/phy/CollisionComp.h"
 #include "engine/phy/PhysicsComp.h"

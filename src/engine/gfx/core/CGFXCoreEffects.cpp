@@ -4,12 +4,10 @@
 // tables and the effect manager's per-file handle order must agree.
 #include "engine/gfx/core/CGFXCore.h"
 
-#include "common/Singleton.h"
 #include "engine/gfx/core/CAtmosphereManager.h"
 #include "engine/gfx/core/MatrixConvert.h"
 #include "engine/gfx/core/SMaterial.h"
 #include "engine/gfx/core/SRenderRecord.h"
-#include "engine/gfx/water/CWaterManager.h"
 #include "platform/log.h"
 #include "platform/win32.h"
 
@@ -215,10 +213,8 @@ void CGFXCore::BindTechniqueParameters(const SRenderRecord& record, plat::ID3DXE
         const float dir2[2] = {water.dir2X, water.dir2Z};
         effect->SetFloatArray(handle(37), dir1, 2);
         effect->SetFloatArray(handle(38), dir2, 2);
-        // The water manager's maps (none before it exists).
-        const bool maps = common::Singleton<CWaterManager>::Exists();
-        effect->SetTexture(handle(32), maps ? CWaterManager::Instance().GetReflectionTexture() : nullptr);
-        effect->SetTexture(handle(33), maps ? CWaterManager::Instance().GetRefractionTexture() : nullptr);
+        effect->SetTexture(handle(32), record.reflectionMap);
+        effect->SetTexture(handle(33), record.refractionMap);
     }
     else if (technique == "SkyDome")
     {

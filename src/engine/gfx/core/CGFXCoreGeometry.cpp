@@ -5,9 +5,9 @@
 #include "common/Assert.h"
 #include "common/math/MathUtil.h"
 #include "common/math/Vector3.h"
-#include "engine/gfx/core/CDorvoGfx.h"
 #include "engine/gfx/core/D3DRenderBuffers.h"
 #include "engine/gfx/core/GfxRenderBuffers.h"
+#include "engine/gfx/core/IGfxFrame.h"
 #include "engine/gfx/core/SVRenderBuffers.h"
 #include "platform/log.h"
 
@@ -203,7 +203,8 @@ bool CGFXCore::ReadHeightMap(const std::string& fileName, std::vector<float>& he
                                                "columns x rows heights; nothing is written"))
         return false;
 
-    const std::string path = CDorvoGfx::Instance().GetTexturePath() + fileName;
+    const IGfxFrame* frame = IGfxFrame::IfAlive();
+    const std::string path = (frame ? frame->GetTexturePath() : std::string()) + fileName;
     plat::IDirect3DTexture9* texture = nullptr;
     plat::D3DSURFACE_DESC desc{};
     plat::D3DLOCKED_RECT locked{};

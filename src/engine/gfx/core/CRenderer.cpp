@@ -1,13 +1,12 @@
 #include "engine/gfx/core/CRenderer.h"
 
 #include "common/Singleton.h"
-#include "engine/gfx/core/CDorvoGfx.h"
 #include "engine/gfx/core/CFXManager.h"
 #include "engine/gfx/core/CGFXCore.h"
 #include "engine/gfx/core/D3DRenderBuffers.h"
+#include "engine/gfx/core/IGfxFrame.h"
 #include "engine/gfx/core/IGfxUnit.h"
 #include "engine/gfx/core/SRenderRecord.h"
-#include "engine/gfx/postprocess/CPostProcessor.h"
 #include "platform/log.h"
 
 #include <algorithm>
@@ -82,9 +81,9 @@ void CRenderer::Flush()
     plat::UINT passes = 0;
     effect->Begin(&passes, 0);
 
-    const CDorvoGfx* gfx = CDorvoGfx::IfAlive();
+    IGfxFrame* frame = IGfxFrame::IfAlive();
     const bool intoSceneTargets =
-        gfx && (gfx->GetRenderFlags() & CDorvoGfx::RF_POST_PROCESSING) && !m_singlePass;
+        frame && (frame->GetRenderFlags() & IGfxFrame::RF_POST_PROCESSING) && !m_singlePass;
     unsigned used = intoSceneTargets ? passes : 1;
     if (used > kMaxScenePasses)
     {
@@ -99,7 +98,7 @@ void CRenderer::Flush()
     for (unsigned pass = 0; pass < used; ++pass)
     {
         if (intoSceneTargets)
-            CPostProcessor::Instance().SelectSceneTarget(pass);
+            frame->SelectSceneTarget(pass);
         effect->BeginPass(pass);
         for (IGfxUnit* unit : m_queue)
         {

@@ -1,9 +1,9 @@
 #include "engine/gfx/core/CTextureManager.h"
 
 #include "common/Singleton.h"
-#include "engine/gfx/core/CDorvoGfx.h"
 #include "engine/gfx/core/CGFXCore.h"
 #include "engine/gfx/core/CTextureHandle.h"
+#include "engine/gfx/core/IGfxFrame.h"
 #include "platform/files.h"
 #include "platform/log.h"
 
@@ -66,7 +66,8 @@ void CTextureManager::Acquire(CTextureHandle& handle)
     SEntry entry;
     entry.fileName = handle.m_fileName;
     entry.count = 1;
-    const std::string path = CDorvoGfx::Instance().GetTexturePath() + handle.m_fileName;
+    const IGfxFrame* frame = IGfxFrame::IfAlive();
+    const std::string path = (frame ? frame->GetTexturePath() : std::string()) + handle.m_fileName;
     CGFXCore& core = CGFXCore::Instance();
     // Names come from data: one that leaves the texture folder is never opened (said once, as
     // the entry stays filed under the name).

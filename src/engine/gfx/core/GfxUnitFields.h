@@ -1,8 +1,9 @@
 // What the model, terrain, cloth and water components share about the unit each one owns: its
 // textures by stage, the flags the scene graphs read (drawn at all, drawn without a bounds test,
 // casting a shadow) and whether its triangles go into a BSP tree. Each component derives from it
-// beside ComponentBase and writes these fields at its own places in its XML, whose order is the
-// file format; the units read the flags through CGfxUnit::GetUnitFields.
+// beside ComponentBase (the model, cloth and terrain through GfxLookFields) and writes these
+// fields at its own places in its XML, whose order is the file format; the units read the flags
+// through CGfxUnit::GetUnitFields.
 #pragma once
 
 #include <string>

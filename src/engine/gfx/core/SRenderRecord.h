@@ -6,7 +6,7 @@
 #pragma once
 
 #include "common/math/Matrix4.h"
-#include "engine/gfx/water/NoWaveInfo.h"
+#include "engine/gfx/core/NoWaveInfo.h"
 #include "platform/d3d9.h"
 
 #include <array>
@@ -37,7 +37,10 @@ struct SRenderRecord
     plat::IDirect3DTexture9* terrainBlend = nullptr;                // terrain units
     plat::IDirect3DTexture9* skyTexture = nullptr;                  // sky dome clouds
     NoWaveInfo water;                                               // water units
-    const D3DRenderBuffers* buffers = nullptr;                      // what to draw
+    // The water manager's two maps, for water units (null without them); not held.
+    plat::IDirect3DTexture9* reflectionMap = nullptr;
+    plat::IDirect3DTexture9* refractionMap = nullptr;
+    const D3DRenderBuffers* buffers = nullptr; // what to draw
 };
 } // namespace gfx
 } // namespace dorvo

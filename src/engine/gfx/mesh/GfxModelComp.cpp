@@ -5,8 +5,8 @@
 #include "common/math/Sphere.h"
 #include "engine/Gob.h"
 #include "engine/POVComp.h"
-#include "engine/gfx/core/CGfxUnit.h"
 #include "engine/gfx/core/GfxFields.h"
+#include "engine/gfx/mesh/CGfxUnit.h"
 #include "platform/log.h"
 
 #include <tinyxml.h>

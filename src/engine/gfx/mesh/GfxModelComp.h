@@ -6,8 +6,7 @@
 #pragma once
 
 #include "engine/ComponentBase.h"
-#include "engine/gfx/core/GfxUnitFields.h"
-#include "engine/gfx/core/SMaterial.h"
+#include "engine/gfx/core/GfxLookFields.h"
 
 #include <memory>
 #include <string>
@@ -21,7 +20,7 @@ namespace gfx
 class CGfxUnit;
 class GfxFields;
 
-class GfxModelComp : public ComponentBase<GfxModelComp>, public GfxUnitFields
+class GfxModelComp : public ComponentBase<GfxModelComp>, public GfxLookFields
 {
 public:
     static constexpr char kTypeName[] = "GfxModelComp";
@@ -46,21 +45,13 @@ public:
     // Null without a unit (no XFile, no position component, not yet initialised).
     CGfxUnit* GetUnit() const { return m_pUnit.get(); }
 
-    // ---- Fields (the textures, visibility flags and BuildBSPTree are GfxUnitFields') ----
+    // ---- Fields (the textures, visibility flags and BuildBSPTree are GfxUnitFields', the
+    // technique, tile factor, wireframe switch and material GfxLookFields') ----
     // Changing the mesh file after the unit is built does not reload it.
     const std::string& GetXFile() const { return m_XFile; }
     void SetXFile(const std::string& file) { m_XFile = file; }
     const std::string& GetFXFile() const { return m_FXFile; }
     void SetFXFile(const std::string& file) { m_FXFile = file; }
-    const std::string& GetTechnique() const { return m_Technique; }
-    void SetTechnique(const std::string& technique) { m_Technique = technique; }
-    float GetTileFactor() const { return m_TileFactor; } // texture repeats, usually 1
-    void SetTileFactor(float factor) { m_TileFactor = factor; }
-    // Not saved: the render queue draws the unit in lines while set.
-    bool IsWireframe() const { return m_Wireframe; }
-    void SetWireframe(bool wireframe) { m_Wireframe = wireframe; }
-    const SMaterial& GetMaterial() const { return m_Material; }
-    void SetMaterial(const SMaterial& material) { m_Material = material; }
     bool IsTransparent() const { return m_IsTransparent; }
     void SetTransparent(bool transparent) { m_IsTransparent = transparent; }
 
@@ -83,10 +74,6 @@ private:
 
     std::string m_XFile;
     std::string m_FXFile;
-    std::string m_Technique;
-    float m_TileFactor = 1.0f;
-    bool m_Wireframe = false;
-    SMaterial m_Material;
     bool m_IsTransparent = false;
     std::string m_SavedFXFile;
     std::string m_SavedTechnique;

@@ -1,8 +1,8 @@
 #include "engine/gfx/postprocess/CPostProcessor.h"
 
 #include "common/Singleton.h"
-#include "engine/gfx/core/CDorvoGfx.h"
 #include "engine/gfx/core/CGFXCore.h"
+#include "engine/gfx/core/IGfxFrame.h"
 #include "engine/gfx/postprocess/CPostProcess.h"
 #include "platform/files.h"
 #include "platform/log.h"
@@ -74,8 +74,8 @@ CPostProcessor::CPostProcessor()
 {
     CreateTargets();
     BuildScreenQuad();
-    const CDorvoGfx* gfx = CDorvoGfx::IfAlive();
-    LoadFinalEffect(gfx ? gfx->GetEffectPath() : std::string());
+    const IGfxFrame* frame = IGfxFrame::IfAlive();
+    LoadFinalEffect(frame ? frame->GetEffectPath() : std::string());
 }
 
 CPostProcessor::~CPostProcessor()

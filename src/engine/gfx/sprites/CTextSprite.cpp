@@ -2,7 +2,7 @@
 
 #include "common/Assert.h"
 #include "common/math/Matrix4.h"
-#include "engine/gfx/core/CDorvoGfx.h"
+#include "engine/gfx/core/IGfxFrame.h"
 #include "engine/gfx/core/MatrixConvert.h"
 #include "engine/gfx/sprites/SpriteBatch.h"
 #include "platform/win32.h"
@@ -110,11 +110,12 @@ bool CTextSprite::Save(TiXmlNode* node)
 
 plat::ID3DXFont* CTextSprite::Font() const
 {
-    const CDorvoGfx::FontTable& fonts = CDorvoGfx::Instance().GetFonts();
-    if (!DORVO_ASSERT(m_style.fontIndex < fonts.size(),
+    if (!DORVO_ASSERT(m_style.fontIndex < IGfxFrame::kFontCount,
                       "CTextSprite - the style's font index is out of range."))
         return nullptr;
-    return fonts[m_style.fontIndex];
+    // Without the frame there are no fonts, as before the frame makes them.
+    const IGfxFrame* frame = IGfxFrame::IfAlive();
+    return frame ? frame->GetFonts()[m_style.fontIndex] : nullptr;
 }
 
 void CTextSprite::UpdateLayout()

@@ -4,7 +4,7 @@
 #include "common/loki/Functor.h"
 #include "engine/Gob.h"
 #include "engine/GobController.h"
-#include "engine/gfx/core/CDorvoGfx.h"
+#include "engine/gfx/core/IGfxFrame.h"
 #include "engine/gfx/gui/CheckButton.h"
 #include "engine/gfx/sprites/CTextSprite.h"
 
@@ -44,8 +44,8 @@ Gfx2DComp::~Gfx2DComp()
 {
     // At exit the facade may be gone before the last objects are.
     if (m_registered)
-        if (CDorvoGfx* gfx = CDorvoGfx::IfAlive())
-            gfx->Unregister2DComp(this, m_registeredId);
+        if (IGfxFrame* frame = IGfxFrame::IfAlive())
+            frame->Unregister2DComp(this, m_registeredId);
 }
 
 bool Gfx2DComp::Serialize(TiXmlNode* parent)
@@ -66,11 +66,12 @@ bool Gfx2DComp::Initialize(Gob* owner)
 {
     Component::Initialize(owner);
     m_depth = 0;
-    if (m_pOwner && !m_registered)
+    IGfxFrame* frame = IGfxFrame::IfAlive();
+    if (m_pOwner && !m_registered && frame)
     {
         m_registeredId = m_pOwner->GetID();
         m_registered = true;
-        CDorvoGfx::Instance().Register2DComp(this, m_registeredId);
+        frame->Register2DComp(this, m_registeredId);
     }
     return true;
 }

@@ -47,7 +47,8 @@ public:
     bool Serialize(TiXmlNode* parent) override;
     // Nothing is read: true for an element.
     bool Deserialize(const TiXmlNode* node) override;
-    // Stores the owner and registers with the facade under the owner's id; depth 0.
+    // Stores the owner and registers with the facade under the owner's id (once the facade is
+    // made: without it nothing draws the component); depth 0.
     bool Initialize(Gob* owner) override;
     // Every top-level unit's update in name order with dt (seconds) as whole milliseconds,
     // truncated toward zero; children are updated by their parents.

@@ -6,7 +6,7 @@
 // through the facade); with a BSP tree asked for, every cloth shares the one named "Cloth".
 #pragma once
 
-#include "engine/gfx/core/CGfxUnit.h"
+#include "engine/gfx/mesh/CGfxUnit.h"
 
 #include <string>
 

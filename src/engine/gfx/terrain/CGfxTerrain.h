@@ -6,7 +6,7 @@
 // factor, and its stage-4 texture as the blend texture.
 #pragma once
 
-#include "engine/gfx/core/CGfxUnit.h"
+#include "engine/gfx/mesh/CGfxUnit.h"
 
 #include <string>
 #include <vector>

@@ -7,8 +7,7 @@
 #pragma once
 
 #include "engine/ComponentBase.h"
-#include "engine/gfx/core/GfxUnitFields.h"
-#include "engine/gfx/core/SMaterial.h"
+#include "engine/gfx/core/GfxLookFields.h"
 
 #include <memory>
 #include <string>
@@ -22,7 +21,7 @@ namespace gfx
 class CGfxCloth;
 class GfxFields;
 
-class GfxClothComp : public ComponentBase<GfxClothComp>, public GfxUnitFields
+class GfxClothComp : public ComponentBase<GfxClothComp>, public GfxLookFields
 {
 public:
     static constexpr char kTypeName[] = "GfxClothComp";
@@ -52,24 +51,16 @@ public:
     // The owner's grid, once initialised; null without one.
     GridComp* GetGrid() const { return m_pGrid; }
 
-    // ---- Fields (the textures, visibility flags and BuildBSPTree are GfxUnitFields') ----
+    // ---- Fields (the textures, visibility flags and BuildBSPTree are GfxUnitFields', the
+    // technique, tile factor, wireframe switch and material GfxLookFields'). The technique is
+    // "Cloth" and FXFile without a trailing ".fx", not saved; the tile factor is saved and read
+    // back, but the cloth is drawn with 1 whatever it holds. ----
     // As read: an effect file ("Membrane.fx") or its name ("Membrane").
     const std::string& GetFXFile() const { return m_FXFile; }
     // Also sets the effect file and the technique from the name.
     void SetFXFile(const std::string& file);
     // The effect drawn with: FXFile, with ".fx" added when it has no extension.
     const std::string& GetEffectFile() const { return m_EffectFile; }
-    // "Cloth" and FXFile without a trailing ".fx"; not saved.
-    const std::string& GetTechnique() const { return m_Technique; }
-    void SetTechnique(const std::string& technique) { m_Technique = technique; }
-    // Saved and read back; the cloth is drawn with 1 whatever it holds.
-    float GetTileFactor() const { return m_TileFactor; }
-    void SetTileFactor(float factor) { m_TileFactor = factor; }
-    // Not saved: the render queue draws the unit in lines while set.
-    bool IsWireframe() const { return m_Wireframe; }
-    void SetWireframe(bool wireframe) { m_Wireframe = wireframe; }
-    const SMaterial& GetMaterial() const { return m_Material; }
-    void SetMaterial(const SMaterial& material) { m_Material = material; }
     bool IsTransparent() const { return m_IsTransparent; }
     void SetTransparent(bool transparent) { m_IsTransparent = transparent; }
 
@@ -86,10 +77,6 @@ private:
 
     std::string m_FXFile;
     std::string m_EffectFile;
-    std::string m_Technique;
-    float m_TileFactor = 1.0f;
-    bool m_Wireframe = false;
-    SMaterial m_Material;
     bool m_IsTransparent = false;
     GridComp* m_pGrid = nullptr;
     bool m_waitingForPoints = false; // the unit comes at an update once the grid has points

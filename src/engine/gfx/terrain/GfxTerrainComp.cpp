@@ -5,8 +5,8 @@
 #include "common/math/Sphere.h"
 #include "engine/Gob.h"
 #include "engine/POVComp.h"
-#include "engine/gfx/core/CDorvoGfx.h"
 #include "engine/gfx/core/GfxFields.h"
+#include "engine/gfx/core/IGfxFrame.h"
 #include "engine/gfx/terrain/CGfxTerrain.h"
 #include "platform/log.h"
 
@@ -16,7 +16,7 @@ namespace dorvo
 {
 namespace gfx
 {
-GfxTerrainComp::GfxTerrainComp() = default;
+GfxTerrainComp::GfxTerrainComp() : GfxLookFields("RenderTerrain") {}
 
 GfxTerrainComp::~GfxTerrainComp()
 {
@@ -98,15 +98,16 @@ void GfxTerrainComp::CreateUnit()
     // 3.
     LoadTexturesInto(*unit, kTypeName, ObjectName(GetOwner()));
     m_pUnit = std::move(unit);
-    CDorvoGfx::Instance().AddTerrainUnit(m_pUnit.get());
+    if (IGfxFrame* frame = IGfxFrame::IfAlive())
+        frame->AddTerrainUnit(m_pUnit.get());
 }
 
 void GfxTerrainComp::DestroyUnit()
 {
     if (!m_pUnit)
         return;
-    if (CDorvoGfx* gfx = CDorvoGfx::IfAlive())
-        gfx->RemoveTerrainUnit(m_pUnit.get());
+    if (IGfxFrame* frame = IGfxFrame::IfAlive())
+        frame->RemoveTerrainUnit(m_pUnit.get());
     m_pUnit.reset();
 }
 } // namespace gfx

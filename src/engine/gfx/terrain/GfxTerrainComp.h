@@ -7,8 +7,7 @@
 #pragma once
 
 #include "engine/ComponentBase.h"
-#include "engine/gfx/core/GfxUnitFields.h"
-#include "engine/gfx/core/SMaterial.h"
+#include "engine/gfx/core/GfxLookFields.h"
 #include "engine/gfx/terrain/GridXml.h"
 
 #include <memory>
@@ -21,7 +20,7 @@ namespace gfx
 class CGfxTerrain;
 class GfxFields;
 
-class GfxTerrainComp : public ComponentBase<GfxTerrainComp>, public GfxUnitFields
+class GfxTerrainComp : public ComponentBase<GfxTerrainComp>, public GfxLookFields
 {
 public:
     static constexpr char kTypeName[] = "GfxTerrainComp";
@@ -39,35 +38,27 @@ public:
     bool Serialize(TiXmlNode* parent) override;
     bool Deserialize(const TiXmlNode* node) override;
     // Stores the owner and, when HeightMap is set, builds the unit and enters it in the
-    // facade's terrain list. Always true. No unit, with one line naming the object, for a grid
-    // of fewer than 2 rows or columns or more than kMaxVertices vertices, or an owner without a
-    // position component.
+    // facade's terrain list (once the facade is made). Always true. No unit, with one line
+    // naming the object, for a grid of fewer than 2 rows or columns or more than kMaxVertices
+    // vertices, or an owner without a position component.
     bool Initialize(Gob* owner) override;
 
     // Null without a unit.
     CGfxTerrain* GetUnit() const { return m_pUnit.get(); }
 
-    // ---- Fields (the textures, visibility flags and BuildBSPTree are GfxUnitFields') ----
+    // ---- Fields (the textures, visibility flags and BuildBSPTree are GfxUnitFields', the
+    // technique, tile factor, wireframe switch and material GfxLookFields'; the tile factor
+    // repeats the base textures across the terrain, and the material is not saved) ----
     const std::string& GetFXFile() const { return m_FXFile; }
     void SetFXFile(const std::string& file) { m_FXFile = file; }
-    const std::string& GetTechnique() const { return m_Technique; }
-    void SetTechnique(const std::string& technique) { m_Technique = technique; }
     // In the texture folder; read when the unit is built.
     const std::string& GetHeightMap() const { return m_HeightMap; }
     void SetHeightMap(const std::string& file) { m_HeightMap = file; }
-    float GetTileFactor() const { return m_TileFactor; } // base-texture repeats across the terrain
-    void SetTileFactor(float factor) { m_TileFactor = factor; }
-    // Not saved: the render queue draws the unit in lines while set.
-    bool IsWireframe() const { return m_Wireframe; }
-    void SetWireframe(bool wireframe) { m_Wireframe = wireframe; }
     // World units of height for a full-bright height-map pixel.
     float GetAmplitude() const { return m_Amplitude; }
     void SetAmplitude(float amplitude) { m_Amplitude = amplitude; }
     const SGrid& GetGrid() const { return m_Grid; }
     void SetGrid(const SGrid& grid) { m_Grid = grid; }
-    // Not saved.
-    const SMaterial& GetMaterial() const { return m_Material; }
-    void SetMaterial(const SMaterial& material) { m_Material = material; }
 
 private:
     friend class GfxFields;
@@ -79,13 +70,9 @@ private:
     void DestroyUnit();
 
     std::string m_FXFile = "Terrain.fx";
-    std::string m_Technique = "RenderTerrain";
-    float m_TileFactor = 1.0f;
-    bool m_Wireframe = false;
     SGrid m_Grid;
     float m_Amplitude = 1.0f;
     std::string m_HeightMap;
-    SMaterial m_Material;
     std::unique_ptr<CGfxTerrain> m_pUnit;
 };
 } // namespace gfx

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "common/math/Plane.h"
-#include "engine/gfx/core/CGfxUnit.h"
+#include "engine/gfx/mesh/CGfxUnit.h"
 
 class POVComp;
 

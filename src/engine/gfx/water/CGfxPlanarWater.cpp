@@ -1,10 +1,12 @@
 #include "engine/gfx/water/CGfxPlanarWater.h"
 
+#include "common/Singleton.h"
 #include "common/math/AABB.h"
 #include "common/math/Sphere.h"
-#include "engine/gfx/core/CDorvoGfx.h"
 #include "engine/gfx/core/CGFXCore.h"
 #include "engine/gfx/core/CTextureHandle.h"
+#include "engine/gfx/core/IGfxFrame.h"
+#include "engine/gfx/water/CWaterManager.h"
 #include "engine/gfx/water/GfxWaterComp.h"
 #include "platform/log.h"
 
@@ -41,8 +43,8 @@ void CGfxPlanarWater::ReleaseGeometry()
 {
     if (m_registered)
     {
-        if (CDorvoGfx* gfx = CDorvoGfx::IfAlive())
-            gfx->UnregisterDeviceUnit(this);
+        if (IGfxFrame* frame = IGfxFrame::IfAlive())
+            frame->UnregisterDeviceUnit(this);
         m_registered = false;
     }
     m_pBuffers.reset();
@@ -77,9 +79,9 @@ bool CGfxPlanarWater::CreateGeometry(GfxWaterComp* owner, math::Sphere* sphere, 
     m_pBuffers->vertexCount = m_quad.VertexCount();
     m_pBuffers->indexCount = m_quad.IndexCount();
     const bool made = OnResetDevice();
-    if (CDorvoGfx* gfx = CDorvoGfx::IfAlive())
+    if (IGfxFrame* frame = IGfxFrame::IfAlive())
     {
-        gfx->RegisterDeviceUnit(this);
+        frame->RegisterDeviceUnit(this);
         m_registered = true;
     }
 
@@ -130,6 +132,10 @@ void CGfxPlanarWater::PrepareMatrices()
         m_record.material = nullptr;
         m_record.water = NoWaveInfo();
     }
+    // The water manager's maps (none before it exists).
+    const bool maps = common::Singleton<CWaterManager>::Exists();
+    m_record.reflectionMap = maps ? CWaterManager::Instance().GetReflectionTexture() : nullptr;
+    m_record.refractionMap = maps ? CWaterManager::Instance().GetRefractionTexture() : nullptr;
     m_record.tileFactor = 1.0f;
     for (unsigned stage = 0; stage < kTextureStages; ++stage)
     {
@@ -148,6 +154,8 @@ void CGfxPlanarWater::ReleaseResources()
     CGfxUnit::ReleaseResources();
     ReleaseGeometry();
     m_record.textures.fill(nullptr);
+    m_record.reflectionMap = nullptr;
+    m_record.refractionMap = nullptr;
     m_pWater = nullptr;
 }
 

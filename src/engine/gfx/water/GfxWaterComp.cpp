@@ -7,8 +7,8 @@
 #include "common/math/Sphere.h"
 #include "engine/Gob.h"
 #include "engine/POVComp.h"
-#include "engine/gfx/core/CDorvoGfx.h"
 #include "engine/gfx/core/ColorXml.h"
+#include "engine/gfx/core/IGfxFrame.h"
 #include "engine/gfx/core/XmlReadNext.h"
 #include "engine/gfx/water/CGfxPlanarWater.h"
 #include "engine/gfx/water/CWaterManager.h"
@@ -222,8 +222,8 @@ bool GfxWaterComp::Initialize(Gob* owner)
         return true;
     }
     CreateUnit();
-    if (CDorvoGfx* gfx = CDorvoGfx::IfAlive())
-        gfx->AddWaterUnit(m_pUnit.get());
+    if (IGfxFrame* frame = IGfxFrame::IfAlive())
+        frame->AddWaterUnit(m_pUnit.get());
     return true;
 }
 
@@ -251,8 +251,8 @@ void GfxWaterComp::DestroyUnit()
         CWaterManager::Instance().ForgetWater(this);
     if (!m_pUnit)
         return;
-    if (CDorvoGfx* gfx = CDorvoGfx::IfAlive())
-        gfx->RemoveWaterUnit(m_pUnit.get());
+    if (IGfxFrame* frame = IGfxFrame::IfAlive())
+        frame->RemoveWaterUnit(m_pUnit.get());
     m_pUnit.reset();
 }
 

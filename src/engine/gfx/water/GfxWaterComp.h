@@ -8,9 +8,9 @@
 
 #include "engine/ComponentBase.h"
 #include "engine/gfx/core/GfxUnitFields.h"
+#include "engine/gfx/core/NoWaveInfo.h"
 #include "engine/gfx/core/SMaterial.h"
 #include "engine/gfx/terrain/GridXml.h"
-#include "engine/gfx/water/NoWaveInfo.h"
 #include "engine/gfx/water/WaveInfo.h"
 
 #include <memory>

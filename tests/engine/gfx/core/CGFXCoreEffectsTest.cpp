@@ -9,7 +9,6 @@
 #include "engine/gfx/core/MatrixConvert.h"
 #include "engine/gfx/core/SMaterial.h"
 #include "engine/gfx/core/SRenderRecord.h"
-#include "engine/gfx/water/CWaterManager.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +37,7 @@ enum Source
     TerrainBlend,
     Sky,
     EnvironmentMap,
-    WaterReflection, // the water manager's maps
+    WaterReflection, // the record's water maps
     WaterRefraction,
     Cleared, // null
 };
@@ -84,6 +83,8 @@ protected:
         record.terrainBlend = textures[TerrainBlend];
         record.skyTexture = textures[Sky];
         record.water = {0.45f, 0.07f, 0.15f, 2.5f, 0.6f, 0.8f, -0.8f, 0.6f}; // none a default of Water2.fx
+        record.reflectionMap = textures[WaterReflection];
+        record.refractionMap = textures[WaterRefraction];
     }
 
     void TearDown() override
@@ -238,14 +239,7 @@ TEST_F(CGFXCoreEffectsTest, EachTechniqueBindsItsSlotsAndValuesAndNothingElse)
             const auto wanted = c.textures.find(name);
             plat::IDirect3DBaseTexture9* expected = stale;
             if (wanted != c.textures.end())
-            {
-                if (wanted->second == WaterReflection)
-                    expected = dorvo::gfx::CWaterManager::Instance().GetReflectionTexture();
-                else if (wanted->second == WaterRefraction)
-                    expected = dorvo::gfx::CWaterManager::Instance().GetRefractionTexture();
-                else
-                    expected = wanted->second == Cleared ? nullptr : textures[wanted->second];
-            }
+                expected = wanted->second == Cleared ? nullptr : textures[wanted->second];
             EXPECT_EQ(TextureOf(effect, name), expected);
         }
         for (const auto& [name, values] : c.values)

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "EffectTestWorld.h"
-#include "engine/gfx/core/CDorvoGfx.h"
+#include "engine/gfx/frame/CDorvoGfx.h"
 #include "engine/gfx/postprocess/CPostProcessor.h"
 #include "engine/gfx/postprocess/PostProcessIds.h"
 

@@ -4,7 +4,7 @@
 #include "engine/gfx/sprites/CTextSprite.h"
 
 #include "GfxTestWorld.h"
-#include "engine/gfx/core/CDorvoGfx.h"
+#include "engine/gfx/frame/CDorvoGfx.h"
 
 #include <gtest/gtest.h>
 

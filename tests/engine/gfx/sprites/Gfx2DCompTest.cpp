@@ -8,7 +8,7 @@
 #include "common/ParamStack.h"
 #include "engine/Gob.h"
 #include "engine/GobManager.h"
-#include "engine/gfx/core/CDorvoGfx.h"
+#include "engine/gfx/frame/CDorvoGfx.h"
 #include "engine/gfx/gui/CGuiManager.h"
 #include "engine/gfx/sprites/CSprite.h"
 #include "engine/gfx/sprites/CTextSprite.h"

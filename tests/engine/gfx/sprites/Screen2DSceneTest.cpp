@@ -3,7 +3,7 @@
 #include "Screen2DScene.h"
 
 #include "GfxTestWorld.h"
-#include "engine/gfx/core/CDorvoGfx.h"
+#include "engine/gfx/frame/CDorvoGfx.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,11 @@
 // (viewport passes over the scene, then the 2D layer of every registered Gfx2DComp and the
 // game's own units, sorted by depth, in one sprite batch) and saves screenshots of the finished
 // back buffer. It owns the seven fonts, the line object and the per-frame lists; Release lets go
-// of the managers in the reverse of their dependencies.
+// of the managers in the reverse of their dependencies. The graphics folders below it reach it
+// only as IGfxFrame, where the render flags and the font table are declared.
 #pragma once
 
+#include "engine/gfx/core/IGfxFrame.h"
 #include "platform/d3dx9.h"
 
 #include <array>
@@ -29,39 +31,9 @@ class Gfx2DComp;
 class IGfxUnit;
 class IScreenUnit;
 
-class CDorvoGfx
+class CDorvoGfx : public IGfxFrame
 {
 public:
-    // The render flags: which parts of the frame run.
-    enum ERenderFlag : std::uint32_t
-    {
-        RF_MODELS = 0x1,               // opaque and transparent scene graphs, also in the water maps
-        RF_PARTICLES = 0x2,            // particle pass after the scene
-        RF_UNUSED_4 = 0x4,             // set by default, read by nothing
-        RF_UNUSED_8 = 0x8,             // set by default, read by nothing
-        RF_TERRAIN = 0x10,             // the terrain scene graph
-        RF_WATER = 0x20,               // water test, underwater effect, water maps, water scene graph
-        RF_UNUSED_40 = 0x40,           // set by default, read by nothing
-        RF_DUMP_REFLECTION = 0x80,     // save each reflection map as "RefMap.png"
-        RF_DUMP_REFRACTION = 0x100,    // save each refraction map as "RefracMap.png"
-        RF_LINES = 0x200,              // draw the line strips in the 2D layer
-        RF_SPRITES = 0x20000,          // draw the sorted 2D units in one sprite batch
-        RF_VIEWPORT0 = 0x80000,        // the pass of viewport record 0
-        RF_VIEWPORT1 = 0x100000,       // ... record 1 (the core's second-viewport flag set)
-        RF_VIEWPORT2 = 0x200000,       // ... record 2
-        RF_VIEWPORT3 = 0x400000,       // ... record 3
-        RF_POST_PROCESSING = 0x800000, // scene into the post-processing targets, then the chain
-    };
-    // Models, particles, terrain, water and sprites in viewport 0. The unused bits stay set, as
-    // they always were: the flags can be read back.
-    static constexpr std::uint32_t kDefaultRenderFlags = RF_MODELS | RF_PARTICLES | RF_UNUSED_4 |
-                                                         RF_UNUSED_8 | RF_TERRAIN | RF_WATER | RF_UNUSED_40 |
-                                                         RF_SPRITES | RF_VIEWPORT0;
-
-    // The text fonts, by index: 0 Arial, 1 Arial bold, 2 Times New Roman, 3 its bold, 4 Ravie
-    // (25 px), 5 Ravie (40 px), 6 a narrower Arial.
-    static constexpr std::size_t kFontCount = 7;
-    using FontTable = std::array<plat::ID3DXFont*, kFontCount>;
     // How each font of the table is asked for.
     static const plat::D3DXFONT_DESCW& GetFontDesc(std::size_t index);
 
@@ -139,28 +111,30 @@ public:
 
     // The 2D components by owner id; a component enters itself when it initialises and leaves
     // when it goes. Unregister removes the entry only when it still holds that component.
-    void Register2DComp(Gfx2DComp* component, std::uint32_t id);
-    void Unregister2DComp(Gfx2DComp* component, std::uint32_t id);
+    void Register2DComp(Gfx2DComp* component, std::uint32_t id) override;
+    void Unregister2DComp(Gfx2DComp* component, std::uint32_t id) override;
     const std::map<std::uint32_t, Gfx2DComp*>& Get2DComps() const { return m_2DComps; }
 
     // Units that own device buffers (animated models, water, terrain, cloth) follow device loss
     // and reset through the facade, after the mesh manager. A unit enters itself when it makes
     // its buffers and leaves when it lets them go; entering twice counts once.
-    void RegisterDeviceUnit(CGfxUnit* unit);
-    void UnregisterDeviceUnit(CGfxUnit* unit);
+    void RegisterDeviceUnit(CGfxUnit* unit) override;
+    void UnregisterDeviceUnit(CGfxUnit* unit) override;
     const std::vector<CGfxUnit*>& GetDeviceUnits() const { return m_deviceUnits; }
 
     // The units of the attached terrain components, drawn as scene graph 0 while
     // RF_TERRAIN is set. Adding counts one terrain and the unit's triangles; removing takes back
     // what its adding counted. A unit listed already, or null, is not added again.
-    void AddTerrainUnit(IGfxUnit* unit);
-    void RemoveTerrainUnit(IGfxUnit* unit);
+    void AddTerrainUnit(IGfxUnit* unit) override;
+    void RemoveTerrainUnit(IGfxUnit* unit) override;
     const std::vector<IGfxUnit*>& GetTerrainUnits() const { return m_terrainUnits; }
     unsigned GetTerrainCount() const { return m_terrainCount; }
     unsigned GetTerrainTriangleCount() const { return m_terrainTriangles; }
 
-    std::uint32_t GetRenderFlags() const { return m_renderFlags; }
+    std::uint32_t GetRenderFlags() const override { return m_renderFlags; }
     void SetRenderFlags(std::uint32_t flags) { m_renderFlags = flags; }
+    // The post-processor's scene target of the pass (the renderer, while RF_POST_PROCESSING is set).
+    void SelectSceneTarget(unsigned pass) override;
 
     // Saves the next finished frame, read from the back buffer just before it is shown, in the
     // format its name's ending asks for: ".png", ".bmp", ".jpg" or ".jpeg" (a name without an
@@ -184,8 +158,8 @@ public:
     // The water units graph 1 is built from every frame: a water component's unit enters when
     // the component initialises and leaves when it goes. Entering twice counts once; removing a
     // unit that is not listed changes nothing. Not owned.
-    void AddWaterUnit(IGfxUnit* unit);
-    void RemoveWaterUnit(IGfxUnit* unit);
+    void AddWaterUnit(IGfxUnit* unit) override;
+    void RemoveWaterUnit(IGfxUnit* unit) override;
     const std::vector<IGfxUnit*>& GetWaterUnits() const { return m_waterUnits; }
     std::size_t GetWaterUnitCount() const { return m_waterUnits.size(); }
     // The listed units' triangles, as each had when it entered.
@@ -204,7 +178,7 @@ public:
     // False when one could not be made (its slot stays empty).
     bool CreateFonts();
     // Entries are null before CreateFonts and after Release.
-    const FontTable& GetFonts() const { return m_fonts; }
+    const FontTable& GetFonts() const override { return m_fonts; }
     void ReleaseFonts();
 
     // ---- What the device core was set up with ----
@@ -214,8 +188,8 @@ public:
     bool IsWireframe() const;
     bool GetDeviceOption() const; // multisample antialiasing
     bool IsDeviceLost() const { return m_deviceLost; }
-    const std::string& GetTexturePath() const { return m_texturePath; }
-    const std::string& GetEffectPath() const { return m_effectPath; }
+    const std::string& GetTexturePath() const override { return m_texturePath; }
+    const std::string& GetEffectPath() const override { return m_effectPath; }
     const std::string& GetMeshPath() const { return m_meshPath; }
     const std::vector<std::string>& GetEffectFiles() const { return m_effectFiles; }
     const std::vector<std::string>& GetPostProcessEffectFiles() const { return m_postProcessEffectFiles; }

@@ -1,4 +1,4 @@
-#include "engine/gfx/core/CDorvoGfx.h"
+#include "engine/gfx/frame/CDorvoGfx.h"
 #include "engine/gfx/mesh/GfxModelComp.h"
 #include "engine/gfx/sprites/Gfx2DComp.h"
 #include "engine/gfx/terrain/GfxClothComp.h"

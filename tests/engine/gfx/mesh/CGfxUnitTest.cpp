@@ -1,7 +1,7 @@
 // The model unit: what it builds for a static and an animated mesh (device buffers, bounds, BSP
 // trees), its matrices and view depth, its texture slots, and its own buffers through device
 // loss and reset.
-#include "engine/gfx/core/CGfxUnit.h"
+#include "engine/gfx/mesh/CGfxUnit.h"
 
 #include "DeviceBufferBytes.h"
 #include "LogCapture.h"

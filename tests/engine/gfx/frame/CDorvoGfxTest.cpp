@@ -2,7 +2,7 @@
 // the managers, the failure the user is told about, the order of its start-up, loss, reset and
 // release, the frame (viewport passes by the render flags, the 2D layer in depth order, line
 // strips), its console commands and screenshots of the finished frame.
-#include "engine/gfx/core/CDorvoGfx.h"
+#include "engine/gfx/frame/CDorvoGfx.h"
 
 #include "GfxTestWorld.h"
 #include "LogCapture.h"

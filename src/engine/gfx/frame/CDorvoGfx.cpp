@@ -1,4 +1,4 @@
-#include "engine/gfx/core/CDorvoGfx.h"
+#include "engine/gfx/frame/CDorvoGfx.h"
 
 #include "common/COctTree.h"
 #include "common/ConsoleInterface.h"
@@ -13,12 +13,12 @@
 #include "engine/gfx/core/CAtmosphereManager.h"
 #include "engine/gfx/core/CFXManager.h"
 #include "engine/gfx/core/CGFXCore.h"
-#include "engine/gfx/core/CGfxUnit.h"
 #include "engine/gfx/core/CLightsManager.h"
 #include "engine/gfx/core/CRenderer.h"
 #include "engine/gfx/core/CTextureManager.h"
 #include "engine/gfx/core/IGfxUnit.h"
 #include "engine/gfx/core/MatrixConvert.h"
+#include "engine/gfx/mesh/CGfxUnit.h"
 #include "engine/gfx/mesh/CMeshManager.h"
 #include "engine/gfx/mesh/GfxModelComp.h"
 #include "engine/gfx/particles/CParticleManager.h"
@@ -104,6 +104,7 @@ CDorvoGfx* CDorvoGfx::IfAlive()
 CDorvoGfx::CDorvoGfx()
 {
     s_pAlive = this;
+    SetAlive(this);
     MakeSceneGraphs();
     m_renderFlags |= kDefaultRenderFlags;
     RegisterComponentCreators();
@@ -118,6 +119,7 @@ CDorvoGfx::~CDorvoGfx()
     if (!plat::DXUTGetD3D9Device())
         Release();
     s_pAlive = nullptr;
+    SetAlive(nullptr);
 }
 
 const plat::D3DXFONT_DESCW& CDorvoGfx::GetFontDesc(std::size_t index)
@@ -883,6 +885,11 @@ void CDorvoGfx::RemoveLastPostProcess()
 void CDorvoGfx::ClearPostProcesses()
 {
     CPostProcessor::Instance().ClearQueue();
+}
+
+void CDorvoGfx::SelectSceneTarget(unsigned pass)
+{
+    CPostProcessor::Instance().SelectSceneTarget(pass);
 }
 
 // ---- The device core's settings ------------------------------------------------------------------

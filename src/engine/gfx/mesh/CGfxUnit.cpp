@@ -1,4 +1,4 @@
-#include "engine/gfx/core/CGfxUnit.h"
+#include "engine/gfx/mesh/CGfxUnit.h"
 
 #include "common/CBSPTree.h"
 #include "common/CBSPTreeMgr.h"
@@ -6,10 +6,10 @@
 #include "common/math/Sphere.h"
 #include "common/math/Triangle.h"
 #include "engine/POVComp.h"
-#include "engine/gfx/core/CDorvoGfx.h"
 #include "engine/gfx/core/CGFXCore.h"
 #include "engine/gfx/core/CTextureHandle.h"
 #include "engine/gfx/core/GfxUnitFields.h"
+#include "engine/gfx/core/IGfxFrame.h"
 #include "engine/gfx/mesh/CAnimationController.h"
 #include "engine/gfx/mesh/CMeshHierarchy.h"
 #include "engine/gfx/mesh/CMeshManager.h"
@@ -233,9 +233,9 @@ bool CGfxUnit::Build(Component* component, math::Sphere* sphere, math::AABB* box
             DORVO_LOG("CGfxUnit::Build: mesh \"%s\": the animated mesh's buffers could not be made on the "
                       "device; it is drawn once the device is reset",
                       name.c_str());
-        if (CDorvoGfx* gfx = CDorvoGfx::IfAlive())
+        if (IGfxFrame* frame = IGfxFrame::IfAlive())
         {
-            gfx->RegisterDeviceUnit(this);
+            frame->RegisterDeviceUnit(this);
             m_registered = true;
         }
     }
@@ -338,9 +338,9 @@ bool CGfxUnit::AdoptOwnBuffers()
     m_pDeviceBuffers->vertexCount = m_buffers.VertexCount();
     m_pDeviceBuffers->indexCount = m_buffers.IndexCount();
     if (!m_registered)
-        if (CDorvoGfx* gfx = CDorvoGfx::IfAlive())
+        if (IGfxFrame* frame = IGfxFrame::IfAlive())
         {
-            gfx->RegisterDeviceUnit(this);
+            frame->RegisterDeviceUnit(this);
             m_registered = true;
         }
     return OnResetDevice();
@@ -350,8 +350,8 @@ void CGfxUnit::ReleaseOwnBuffers()
 {
     if (m_registered)
     {
-        if (CDorvoGfx* gfx = CDorvoGfx::IfAlive())
-            gfx->UnregisterDeviceUnit(this);
+        if (IGfxFrame* frame = IGfxFrame::IfAlive())
+            frame->UnregisterDeviceUnit(this);
         m_registered = false;
     }
     m_pDeviceBuffers.reset();

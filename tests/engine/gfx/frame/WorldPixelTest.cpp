@@ -10,8 +10,8 @@
 #include "LogCapture.h"
 #include "engine/Gob.h"
 #include "engine/POVComp.h"
-#include "engine/gfx/core/CGfxUnit.h"
 #include "engine/gfx/mesh/CAnimationController.h"
+#include "engine/gfx/mesh/CGfxUnit.h"
 #include "engine/gfx/mesh/GfxModelComp.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The facade's world steps on the headless device: what the gather takes from the oct tree, the
 // order of a scene pass, transparent units back to front, the backdrop, and the fill mode the
 // console sets.
-#include "engine/gfx/core/CDorvoGfx.h"
+#include "engine/gfx/frame/CDorvoGfx.h"
 
 #include "ModelTestWorld.h"
 #include "common/ConsoleInterface.h"

@@ -1,6 +1,6 @@
 // The facade's water: the water unit list, the visibility test at the start of a viewport pass
 // and the reflection and refraction maps.
-#include "engine/gfx/core/CDorvoGfx.h"
+#include "engine/gfx/frame/CDorvoGfx.h"
 
 #include "common/Singleton.h"
 #include "common/math/Plane.h"

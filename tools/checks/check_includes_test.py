@@ -1,0 +1,59 @@
+#!/usr/bin/env python3
+"""check_includes.py on small trees of one file each: which includes it finds against the layer
+order and the graphics folders' order, and which it lets pass.
+
+    check_includes_test.py
+"""
+import os
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import check_includes  # noqa: E402
+
+# The file (under src/), the line it includes with, and what the one complaint says (None: none).
+CASES = [
+    ("engine/gfx/core/A.cpp", '#include "engine/gfx/water/W.h"', "gfx/core includes engine/gfx/water/W.h of"
+     " gfx/water, a higher graphics folder"),
+    ("engine/gfx/core/A.h", '#include "engine/gfx/frame/CDorvoGfx.h"', "a higher graphics folder"),
+    ("engine/gfx/water/W.cpp", '#include "engine/gfx/frame/CDorvoGfx.h"', "gfx/water includes"
+     " engine/gfx/frame/CDorvoGfx.h of gfx/frame, a higher graphics folder"),
+    ("engine/gfx/newfolder/N.cpp", '#include "engine/gfx/frame/CDorvoGfx.h"', "a higher graphics folder"),
+    ("engine/gfx/core/A.cpp", '#include <engine/gfx/sprites/S.h>', "a higher graphics folder"),
+    ("engine/gfx/core/A.cpp", '#include "../water/W.h"', "by a relative path"),
+    ("engine/gfx/core/A.cpp", '#  include "./B.h"', "by a relative path"),
+    ("engine/Gob.cpp", '#include "engine/gfx/core/X.h"', "engine includes engine/gfx/core/X.h of gfx,"
+     " a higher layer"),
+    ("engine/gfx/core/A.cpp", '#include <SDL2/SDL.h>', "a platform library header"),
+    ("engine/gfx/water/W.cpp", '#include "engine/gfx/core/X.h"', None),
+    ("engine/gfx/water/W.cpp", '#include "engine/gfx/terrain/T.h"', None),
+    ("engine/gfx/sprites/S.cpp", '#include "engine/gfx/gui/G.h"', None),
+    ("engine/gfx/frame/F.cpp", '#include "engine/gfx/water/W.h"', None),
+    ("engine/gfx/core/A.cpp", '#include "B.h"', None),
+    ("engine/gfx/core/A.cpp", '#include "engine/phy/P.h"', None),
+    ("game/G.cpp", '#include "engine/gfx/frame/CDorvoGfx.h"', None),
+    ("engine/gfx/core/A.cpp", '#include <vector>', None),
+]
+
+
+class CheckIncludesTest(unittest.TestCase):
+    def test_each_include(self):
+        for path, line, complaint in CASES:
+            with self.subTest(path=path, line=line), tempfile.TemporaryDirectory() as root:
+                full = os.path.join(root, "src", path)
+                os.makedirs(os.path.dirname(full))
+                with open(full, "w", encoding="utf-8") as f:
+                    f.write("// a fixture\n" + line + "\n")
+                files, faults = check_includes.check(root)
+                self.assertEqual(files, 1)
+                if complaint is None:
+                    self.assertEqual(faults, [])
+                else:
+                    self.assertEqual(len(faults), 1, faults)
+                    self.assertTrue(faults[0].startswith(f"src/{path}:2: "), faults[0])
+                    self.assertIn(complaint, faults[0])
+
+
+if __name__ == "__main__":
+    unittest.main()
