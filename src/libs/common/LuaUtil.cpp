@@ -1,5 +1,6 @@
 #include "common/LuaUtil.h"
 
+#include "common/LuaIoLibrary.h"
 #include "platform/files.h"
 #include "platform/log.h"
 
@@ -415,6 +416,8 @@ LuaUtil::LuaUtil() : m_state(nullptr)
             lua_pushnil(m_state);
         lua_setfield(m_state, LUA_GLOBALSINDEX, loader.name);
     }
+    // The io library's roads that name a file go by the program's rules for files.
+    LuaIoLibrary::Confine(m_state);
 }
 
 double LuaUtil::GetDouble(const char* name)
@@ -582,19 +585,23 @@ bool LuaUtil::RunScript(const char* name, std::string* failure)
     }
     // Under the instruction budget: a script that never ends is stopped and reported like any
     // other run-time error. A script run from inside another (a C function a script calls may
-    // run one) shares the outer run's budget.
+    // run one) shares the outer run's budget and its allowance of files.
     const bool outermost = s_budget.runs == 0;
     if (outermost)
     {
         s_budget.used = 0;
         s_budget.spent = false;
         lua_sethook(m_state, &BudgetHook, LUA_MASKCOUNT, kHookInterval);
+        LuaIoLibrary::StartRun(path);
     }
     ++s_budget.runs;
     const int result = lua_pcall(m_state, 0, LUA_MULTRET, 0);
     --s_budget.runs;
     if (outermost)
+    {
         lua_sethook(m_state, nullptr, 0, 0);
+        LuaIoLibrary::EndRun();
+    }
     if (result != 0)
     {
         const std::string message =
