@@ -34,9 +34,12 @@ std::string Megabytes(std::uint64_t bytes)
 // while the run has logged fewer than kLoggedRefusals.
 int Fail(lua_State* L, const char* road, const std::string& why, bool logged)
 {
+    // The reason names the file, or the road itself when no file is named ("io.popen: ...").
+    const std::string prefix = std::string(road) + ": ";
+    const std::string said = why.compare(0, prefix.size(), prefix) == 0 ? why : prefix + why;
     if (logged && ++s_run.refusals <= LuaIoLibrary::kLoggedRefusals)
         plat::WriteLogLine("LuaUtil: " + (s_run.script.empty() ? std::string("a script") : s_run.script) +
-                           ": " + road + ": " + why + "; the script is given nil and this reason");
+                           ": " + said + "; the script is given nil and this reason");
     lua_pushnil(L);
     lua_pushlstring(L, why.data(), why.size());
     return 2;

@@ -128,9 +128,11 @@ TEST_F(LuaIoLibraryTest, EveryRoadThatNamesAFileKeepsToTheRules)
         testsupport::LogCapture log;
         EXPECT_EQ(Run("local f, why = " + c.call + "\nRESULT = tostring(f) .. '|' .. tostring(why)\n"),
                   "nil|" + c.refusal);
-        EXPECT_EQ(log.Lines(),
-                  std::vector<std::string>{"LuaUtil: Case.lua: " + c.call.substr(0, c.call.find('(')) + ": " +
-                                           c.refusal + "; the script is given nil and this reason"});
+        // The line names the road, once.
+        const std::string road = c.call.substr(0, c.call.find('(')) + ": ";
+        const std::string named = c.refusal.compare(0, road.size(), road) == 0 ? c.refusal : road + c.refusal;
+        EXPECT_EQ(log.Lines(), std::vector<std::string>{"LuaUtil: Case.lua: " + named +
+                                                        "; the script is given nil and this reason"});
     }
     ::alarm(0);
     EXPECT_EQ(ReadFile("../Outside.txt"), "outside");
