@@ -276,10 +276,28 @@ void GobManager::RegisterConsoleCommands()
     common::ConsoleInterface& console = common::ConsoleInterface::Instance();
     console.RegisterCommand("NumberOfGobs", Loki::NewFunctor(this, &GobManager::NumberOfGobs).release(),
                             "The number of game objects in the world.");
-    console.RegisterCommand("CreateGob", Loki::NewFunctor(this, &GobManager::CreateGob).release(),
+    console.RegisterCommand("CreateGob", Loki::NewFunctor(this, &GobManager::CreateGobCommand).release(),
                             "Create a game object of the specified type.");
-    console.RegisterCommand("CreateGobAtPos", Loki::NewFunctor(this, &GobManager::CreateGobAtPos).release(),
+    console.RegisterCommand("CreateGobAtPos",
+                            Loki::NewFunctor(this, &GobManager::CreateGobAtPosCommand).release(),
                             "Create a game object of the specified type at the position.");
+}
+
+void GobManager::ShowUnknownArchetype(const std::string& name)
+{
+    common::ConsoleInterface::ShowLine("ERROR: There is no archetype \"" + name + "\"; nothing was made");
+}
+
+void GobManager::CreateGobCommand(std::string name)
+{
+    if (CreateGob(name) == nullptr)
+        ShowUnknownArchetype(name);
+}
+
+void GobManager::CreateGobAtPosCommand(std::string name, math::Vector3 position, bool notify)
+{
+    if (CreateGobAtPos(name, position, notify) == nullptr)
+        ShowUnknownArchetype(name);
 }
 
 bool GobManager::CallObjectFromConsole(const std::string& object, const std::string& function,

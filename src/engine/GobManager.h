@@ -91,6 +91,9 @@ public:
 
     // "NumberOfGobs", "CreateGob" and "CreateGobAtPos"; called once by the game's start-up.
     void RegisterConsoleCommands();
+    // The console's line for a name that no template or archetype is filed under, said by every
+    // command that creates objects by name: "ERROR: There is no archetype "X"; nothing was made".
+    static void ShowUnknownArchetype(const std::string& name);
 
     // The console's hook for "obj A.B args": A is an id when it is an integer text, else a name.
     static bool CallObjectFromConsole(const std::string& object, const std::string& function,
@@ -98,6 +101,11 @@ public:
 
 private:
     GobManager();
+
+    // The console's "CreateGob" and "CreateGobAtPos": CreateGob and CreateGobAtPos, and the
+    // line above when nothing is filed under the name.
+    void CreateGobCommand(std::string name);
+    void CreateGobAtPosCommand(std::string name, math::Vector3 position, bool notify);
 
     std::map<std::uint32_t, Gob*> m_Gobs;          // owned; ordered by id so frames repeat exactly
     std::unordered_map<std::string, Gob*> m_Names; // name index, not owning

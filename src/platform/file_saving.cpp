@@ -84,9 +84,11 @@ bool ExtensionFits(const std::string& extension, SaveKind kind)
     static const std::vector<std::string> data = {".xml"};
     static const std::vector<std::string> images = {".png", ".bmp", ".jpg", ".jpeg"};
     static const std::vector<std::string> logs = {".txt", ".log", ".xml"};
+    static const std::vector<std::string> scripts = {".txt", ".log"};
     const std::vector<std::string>& allowed = kind == SaveKind::Data    ? data
                                               : kind == SaveKind::Image ? images
-                                                                        : logs;
+                                              : kind == SaveKind::Log   ? logs
+                                                                        : scripts;
     return std::find(allowed.begin(), allowed.end(), extension) != allowed.end();
 }
 
@@ -98,6 +100,8 @@ const char* ExtensionRule(SaveKind kind)
         return "a save must be an .xml file";
     case SaveKind::Image:
         return "a picture must be .png, .bmp, .jpg or .jpeg";
+    case SaveKind::Script:
+        return "a script's file must be a .txt or .log file";
     default:
         return "a log must be a .txt, .log or .xml file";
     }
@@ -281,20 +285,22 @@ bool SaveRunFiles(const std::vector<FileToWrite>& files, SaveKind kind, std::str
     return false;
 }
 
-bool AppendRunFile(const std::string& path, const std::string& text, SaveKind kind, std::string& error)
+namespace
+{
+// The checked file at `path` opened with `flags` (O_WRONLY or O_RDWR, O_APPEND, O_CREAT) to be
+// written on where it stands; -1 with `error` set otherwise. O_NOFOLLOW and O_NONBLOCK: a link or a
+// FIFO put there since the check is refused at once. A file with a second name (a hard link) is
+// refused too: what is written would land in the other file as well, which may be a save.
+int OpenInPlace(const std::string& path, int flags, SaveKind kind, std::string& error)
 {
     std::string why;
     const std::string target = CheckedTarget(path, kind, why);
     if (target.empty())
     {
         error = path + ": " + why;
-        return false;
+        return -1;
     }
-    // O_NOFOLLOW and O_NONBLOCK: a link or a FIFO put there since the check is refused at once.
-    // A file with a second name (a hard link) is refused too: the text would land in the other
-    // file as well, which may be a save.
-    const int fd = ::open(
-        target.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    const int fd = ::open(target.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     struct stat info = {};
     if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1)
     {
@@ -305,8 +311,17 @@ bool AppendRunFile(const std::string& path, const std::string& text, SaveKind ki
                  : !S_ISREG(info.st_mode)
                      ? std::string(NotRegular(info.st_mode))
                      : std::string("it has another name (a hard link), not a file of its own"));
-        return false;
+        return -1;
     }
+    return fd;
+}
+} // namespace
+
+bool AppendRunFile(const std::string& path, const std::string& text, SaveKind kind, std::string& error)
+{
+    const int fd = OpenInPlace(path, O_WRONLY | O_APPEND | O_CREAT, kind, error);
+    if (fd < 0)
+        return false;
     std::size_t done = 0;
     while (done < text.size())
     {
@@ -361,6 +376,39 @@ std::FILE* StartRunFile(const std::string& path, const std::string& bytes, SaveK
     }
     error = path + ": the file could not be written";
     return nullptr;
+}
+
+std::FILE* OpenRunFile(const std::string& path, const char* mode, SaveKind kind, std::string& error)
+{
+    // fopen's modes: the first letter, then at most one '+' and one 'b' in either order.
+    const std::string text = mode ? mode : "";
+    const bool plus = text.find('+') != std::string::npos;
+    const bool valid = !text.empty() && text.find_first_not_of("+b", 1) == std::string::npos &&
+                       std::count(text.begin(), text.end(), '+') <= 1 &&
+                       std::count(text.begin(), text.end(), 'b') <= 1;
+    if (!valid || (text[0] == 'r' && !plus) || (text[0] != 'r' && text[0] != 'w' && text[0] != 'a'))
+    {
+        error = path + ": \"" + text + "\" is no mode that writes (\"w\", \"a\" or \"r+\")";
+        return nullptr;
+    }
+    if (text[0] == 'w')
+        return StartRunFile(path, std::string(), kind, error); // a stream for reading and writing
+    const bool append = text[0] == 'a';
+    const int fd =
+        OpenInPlace(path, (plus ? O_RDWR : O_WRONLY) | (append ? O_APPEND | O_CREAT : 0), kind, error);
+    if (fd < 0)
+        return nullptr;
+    // A regular file's writes never wait; the flag is dropped so the stream behaves as any other.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    std::FILE* file = ::fdopen(fd, append ? (plus ? "a+b" : "ab") : "r+b");
+    if (!file)
+    {
+        ::close(fd);
+        error = path + ": the file cannot be opened";
+    }
+    return file;
 }
 
 void ProtectDataFolder(const std::string& folder)

@@ -396,18 +396,33 @@ bool StaysBelow(const std::string& name)
 
 std::FILE* OpenFile(const std::string& path, const char* mode)
 {
+    std::string error;
+    return OpenFile(path, mode, error);
+}
+
+std::FILE* OpenFile(const std::string& path, const char* mode, std::string& error)
+{
     const std::string mode_s = mode ? mode : "r";
-    // Writing goes through SaveRunFile, which confines the name and writes atomically.
-    if (mode_s.empty() || mode_s[0] != 'r' || mode_s.find('+') != std::string::npos)
+    // Writing goes through the one writer, which confines the name and never writes through a link.
+    if (mode_s != "r" && mode_s != "rb")
+    {
+        error = path + ": \"" + mode_s + "\" is no mode that only reads (\"r\" or \"rb\")";
         return nullptr;
+    }
     struct stat info = {};
     std::string why;
     const int fd = OpenRegularForReading(Resolve(path, Want::File), info, why);
     if (fd < 0)
+    {
+        error = path + ": " + why;
         return nullptr;
+    }
     std::FILE* file = ::fdopen(fd, mode_s.c_str());
     if (!file)
+    {
         ::close(fd);
+        error = path + ": cannot open the file";
+    }
     return file;
 }
 

@@ -24,13 +24,17 @@ bool MakeDirectories(const std::string& path);
 
 // fopen through ResolvePath for reading ("r", "rb"); nullptr when the file cannot be opened.
 // Regular files only, and it never waits: a FIFO, a device or a folder gives nullptr at once, as
-// a missing file does. Files are written through SaveRunFile only, so a mode that writes gives
-// nullptr too.
+// a missing file does. Files are written through the one writer below only, so a mode that writes
+// gives nullptr too.
 std::FILE* OpenFile(const std::string& path, const char* mode);
+// The same, with `error` the one line to report when it gives nullptr ("<path>: <why>", e.g.
+// "Pipe.txt: it is a FIFO, not a regular file").
+std::FILE* OpenFile(const std::string& path, const char* mode, std::string& error);
 
 // ---- Writing files ----
 // Every file the program writes goes through SaveRunFile (a group through SaveRunFiles, a log
-// line through AppendRunFile, the run's log through StartRunFile). Names come from players (a
+// line through AppendRunFile, the run's log through StartRunFile, a script's file through
+// OpenRunFile). Names come from players (a
 // typed "takescrshot" name, a profile name) and from data, so before anything is written the name
 // must:
 // - stay in the run folder (the working folder): relative, or absolute inside it, and inside it
@@ -42,13 +46,18 @@ std::FILE* OpenFile(const std::string& path, const char* mode);
 // - fit its kind: a save is an ".xml" file; a picture a ".png", ".bmp", ".jpg" or ".jpeg" file
 //   with something before its ending, in a folder that exists, outside every folder the program
 //   reads data from (ProtectDataFolder), so a picture never replaces the settings, a profile, a
-//   room, a puzzle or game art; a log a ".txt", ".log" or ".xml" file outside those folders.
+//   room, a puzzle or game art; a log a ".txt", ".log" or ".xml" file outside those folders; a
+//   script's file a ".txt" or ".log" file outside those folders.
 // A save, a picture or a new log is then written atomically (WriteFileAtomically).
 enum class SaveKind
 {
     Data,  // settings, profiles, rooms, puzzles
     Image, // screenshots and picture dumps
     Log,   // the program's own logs
+    // What Lua scripts write: never an ".xml" file, for every file the game keeps or reads back
+    // (its settings, profiles, rooms, puzzles, Log.xml) is one, and the start-up script runs
+    // before the folders it names are protected.
+    Script,
 };
 
 // Empty when `path` may be written as `kind`; otherwise why not, e.g. "the name leaves the run
@@ -74,6 +83,14 @@ bool AppendRunFile(const std::string& path, const std::string& text, SaveKind ki
 // one line to report, when the name is refused or the file could not be written; the old file is
 // then left as it was.
 std::FILE* StartRunFile(const std::string& path, const std::string& bytes, SaveKind kind, std::string& error);
+// A stream on the file at `path` for a writer that writes a piece at a time (a script's io
+// library), checked as SaveRunFile checks. `mode` is fopen's, "w", "a" or "r+" with or without a
+// '+' and a 'b': "w" starts the file anew as StartRunFile does (empty, the old file replaced, never
+// written through); "a" adds to its end (made when missing) and "r+" changes it in place, each on
+// the file itself, opened without following a link or waiting and only when it is a regular file
+// with no other name (a hard link). nullptr, with `error` the one line to report, when the mode
+// is none of these, the name is refused or the file cannot be opened.
+std::FILE* OpenRunFile(const std::string& path, const char* mode, SaveKind kind, std::string& error);
 
 // A folder whose files are the program's data (its settings, rooms, textures...): no picture or
 // log is written into it or below it. A folder that does not exist yet is protected by name.

@@ -11,6 +11,7 @@
 #include "engine/CDorvoApp.h"
 #include "engine/CPicker.h"
 #include "engine/Gob.h"
+#include "engine/GobManager.h"
 #include "engine/gfx/gui/GuiSkinColors.h"
 #include "engine/phy/DynamicsEngine.h"
 #include "game/app/MenuSend.h"
@@ -36,11 +37,13 @@ bool HasXmlExtension(const std::string& name)
            EqualsIgnoringCase(name.substr(name.size() - kExtension.size()), kExtension);
 }
 
-// The one line for a name that no template or archetype is filed under: nothing was made.
-void ShowUnknownArchetype(const std::string& archetype)
+// Objects are made only while a room stands; without one the line says so.
+bool HasRoomToCreateIn(const CRoom* room, const std::string& archetype)
 {
-    common::ConsoleInterface::ShowLine("ERROR: There is no archetype \"" + archetype +
-                                       "\"; nothing was made");
+    if (room)
+        return true;
+    common::ConsoleInterface::ShowLine("ERROR: Could not make \"" + archetype + "\": no room is loaded");
+    return false;
 }
 
 // The puzzle written to the path; false with the "ERROR: ..." line that says why not.
@@ -144,8 +147,8 @@ void CQUORB::Cam()
 
 void CQUORB::CreateGob(std::string archetype)
 {
-    if (m_pRoom && SpawnGob(archetype, math::Vector3()) == nullptr)
-        ShowUnknownArchetype(archetype);
+    if (HasRoomToCreateIn(m_pRoom.get(), archetype) && SpawnGob(archetype, math::Vector3()) == nullptr)
+        GobManager::ShowUnknownArchetype(archetype);
 }
 
 void CQUORB::LoadRoomCommand(std::string fileName, bool skipIfLoaded)
@@ -259,12 +262,12 @@ void CQUORB::CreateEnvGob(std::string archetype)
 void CQUORB::CreateEnvGobAtPos(std::string archetype, float x, float y, float z)
 {
     // Filed among the room's environment objects, so it goes with them and is saved with them.
-    if (!m_pRoom)
+    if (!HasRoomToCreateIn(m_pRoom.get(), archetype))
         return;
     if (Gob* gob = SpawnGob(archetype, math::Vector3(x, y, z)))
         m_pRoom->AddEnvGob(gob->GetID());
     else
-        ShowUnknownArchetype(archetype);
+        GobManager::ShowUnknownArchetype(archetype);
 }
 
 void CQUORB::ReloadFocusedPuzzle()
@@ -348,7 +351,11 @@ void CQUORB::Menu(std::string name, std::string command)
 
 void CQUORB::Rls(std::string script)
 {
-    LuaUtil::Instance().RunScript(script.c_str());
+    // A script that was not run, or stopped before its end, says so where the player typed.
+    std::string failure;
+    LuaUtil::Instance().RunScript(script.c_str(), &failure);
+    if (!failure.empty())
+        common::ConsoleInterface::ShowLine("ERROR: " + failure);
 }
 
 void CQUORB::Message(std::string text)

@@ -1,5 +1,6 @@
 #include "common/LuaUtil.h"
 
+#include "common/LuaIoLibrary.h"
 #include "platform/files.h"
 #include "platform/log.h"
 
@@ -44,6 +45,21 @@ std::string TopMessage(lua_State* L)
     size_t length = 0;
     const char* message = lua_isstring(L, -1) ? lua_tolstring(L, -1, &length) : nullptr;
     return message ? std::string(message, length) : std::string("(no message)");
+}
+
+// The text on one line: a script's message may hold line breaks and other control characters.
+std::string OneLine(std::string text)
+{
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = ' ';
+    return text;
+}
+
+// The text without `prefix` at its start (a loader's message that names the script again).
+std::string WithoutPrefix(const std::string& text, const std::string& prefix)
+{
+    return text.compare(0, prefix.size(), prefix) == 0 ? text.substr(prefix.size()) : text;
 }
 
 // Instructions between two looks at the budget while a script runs.
@@ -400,6 +416,8 @@ LuaUtil::LuaUtil() : m_state(nullptr)
             lua_pushnil(m_state);
         lua_setfield(m_state, LUA_GLOBALSINDEX, loader.name);
     }
+    // The io library's roads that name a file go by the program's rules for files.
+    LuaIoLibrary::Confine(m_state);
 }
 
 double LuaUtil::GetDouble(const char* name)
@@ -504,10 +522,26 @@ std::string LuaUtil::FindScript(const char* name)
 
 bool LuaUtil::RunScript(const char* name)
 {
+    return RunScript(name, nullptr);
+}
+
+bool LuaUtil::RunScript(const char* name, std::string* failure)
+{
+    if (failure)
+        failure->clear();
     const std::string path = FindScript(name);
     // Failed loads and runs leave their message on the stack; the guard drops it after the
     // report, and a chunk's results too, so repeated runs never grow the stack.
     StackGuard guard(m_state);
+    // A failure goes to the caller that asked for it, or is reported (`line` for the log).
+    const auto fail = [&](const std::string& outcome, const std::string& message, const char* title,
+                          const std::string& text, const std::string& line)
+    {
+        if (failure)
+            *failure = OneLine(path + " " + outcome + ": " + WithoutPrefix(message, path + ": "));
+        else
+            Report(title, text, line);
+    };
     // What earlier scripts left as garbage (a compile stopped midway may leave most of the memory
     // limit) is freed first, so each script has the memory the others hold, not their garbage.
     if (s_budget.runs == 0)
@@ -519,8 +553,8 @@ bool LuaUtil::RunScript(const char* name)
     if (!allowed)
     {
         const std::string text = "Error Running Script: " + path + "\n Message: " + kPrecompiledRefused;
-        Report("Run script failed", text,
-               "LuaUtil::RunScript: " + path + ": " + text + "; the script is not run");
+        fail("was not run", kPrecompiledRefused, "Run script failed", text,
+             "LuaUtil::RunScript: " + path + ": " + text + "; the script is not run");
         std::fputs("\nSome error occured!\n", stdout);
         std::fflush(stdout);
         return false;
@@ -529,8 +563,8 @@ bool LuaUtil::RunScript(const char* name)
     {
         const std::string message = status == LUA_ERRMEM ? MemoryMessage() : TopMessage(m_state);
         const std::string text = "Error Running Script: " + path + "\n Message: " + message;
-        Report("Run script failed", text,
-               "LuaUtil::RunScript: " + path + ": " + text + "; the script is not run");
+        fail("was not run", message, "Run script failed", text,
+             "LuaUtil::RunScript: " + path + ": " + text + "; the script is not run");
         switch (status)
         {
         case LUA_ERRFILE:
@@ -551,19 +585,23 @@ bool LuaUtil::RunScript(const char* name)
     }
     // Under the instruction budget: a script that never ends is stopped and reported like any
     // other run-time error. A script run from inside another (a C function a script calls may
-    // run one) shares the outer run's budget.
+    // run one) shares the outer run's budget and its allowance of files.
     const bool outermost = s_budget.runs == 0;
     if (outermost)
     {
         s_budget.used = 0;
         s_budget.spent = false;
         lua_sethook(m_state, &BudgetHook, LUA_MASKCOUNT, kHookInterval);
+        LuaIoLibrary::StartRun(path);
     }
     ++s_budget.runs;
     const int result = lua_pcall(m_state, 0, LUA_MULTRET, 0);
     --s_budget.runs;
     if (outermost)
+    {
         lua_sethook(m_state, nullptr, 0, 0);
+        LuaIoLibrary::EndRun();
+    }
     if (result != 0)
     {
         const std::string message =
@@ -571,8 +609,8 @@ bool LuaUtil::RunScript(const char* name)
             : result == LUA_ERRMEM ? MemoryMessage()
                                    : TopMessage(m_state);
         const std::string text = "Lua Error - Script Run\nScript Name:" + path + "\nError Message:" + message;
-        Report("Call Script Failed", text + "\n",
-               "LuaUtil::RunScript: " + path + ": " + text + "; the script stops there");
+        fail("stopped", message, "Call Script Failed", text + "\n",
+             "LuaUtil::RunScript: " + path + ": " + text + "; the script stops there");
     }
     if (outermost)
         s_budget.spent = false;

@@ -62,6 +62,11 @@ public:
     // plat::kMaxScriptBytes, syntax error, precompiled, more memory than kMaxMemoryBytes to compile).
     // The run is under the instruction budget and kMaxMemoryBytes.
     bool RunScript(const char* name);
+    // The same for a caller that tells of a failure itself (the console's "rls"): when the
+    // script was not run or stopped before its end, `failure` gets one line that says so and why
+    // ("Startup.lua was not run: 1200000 bytes, more than the 1 MB a script may hold", "Startup.lua
+    // stopped: Startup.lua:2: boom") and nothing is reported; otherwise it is emptied.
+    bool RunScript(const char* name, std::string* failure);
 
     int RegisterFunction(const std::string& name, lua_CFunction function);
 

@@ -8,6 +8,7 @@
 #include "TestSupport.h"
 
 #include "common/ConsoleInterface.h"
+#include "common/LuaUtil.h"
 #include "common/ParamStack.h"
 #include "common/loki/BaseFunctor.h"
 #include "common/math/Plane.h"
@@ -23,6 +24,7 @@
 #include "game/camera/CCamera.h"
 #include "game/manipulator/WidgetManipulator.h"
 #include "game/room/CRoom.h"
+#include "platform/files.h"
 
 #include <gtest/gtest.h>
 
@@ -188,7 +190,8 @@ TEST(GameCommandsTest, EveryCommandIsListedOnceAndCreateGobIsTheGames)
     GobManager& manager = GobManager::Instance();
     ASSERT_EQ(world.Game().GetRoom(), nullptr);
     const std::uint32_t before = manager.GetCount();
-    world.Console("CreateGob Platform");
+    EXPECT_TRUE(
+        Has(world.Console("CreateGob Platform"), ">ERROR: Could not make \"Platform\": no room is loaded"));
     EXPECT_EQ(manager.GetCount(), before) << "no room, nothing built";
     world.Frames(3);
     ASSERT_NE(world.Game().GetRoom(), nullptr);
@@ -383,29 +386,85 @@ TEST(GameCommandsTest, EnvironmentObjectsTypedInGoWithTheRoom)
     EXPECT_EQ(GobManager::Instance().GetGob(id), nullptr) << "killed with the room's environment";
 }
 
-// A name no archetype (or template) is filed under makes nothing, and the line says so in place
-// of "called successfully"; the log keeps the line.
+// A name no archetype (or template) is filed under makes nothing, and neither does a line typed
+// before a room stands: the line says so in place of "called successfully", and the log keeps it.
+// The engine's "CreateGobAtPos" says it as the game's commands do.
 TEST(GameCommandsTest, CreatingAnUnknownArchetypeSaysSoInOneLine)
 {
     GameTestWorld world;
     ASSERT_TRUE(world.Booted());
-    world.Frames(3);
-    ASSERT_NE(world.Game().GetRoom(), nullptr);
     GobManager& manager = GobManager::Instance();
-    for (const char* line : {"creategob NoSuchArchetype", "createenvgob NoSuchArchetype",
-                             "createenvgobatpos NoSuchArchetype 1.0 2.0 3.0"})
+    const auto refused = [&](const std::string& line, const std::string& refusal)
     {
         SCOPED_TRACE(line);
         const std::uint32_t before = manager.GetCount();
         testsupport::LogCapture log;
-        const std::string refusal = "ERROR: There is no archetype \"NoSuchArchetype\"; nothing was made";
-        EXPECT_EQ(world.Console(line), (std::vector<std::string>{">" + refusal, std::string(">") + line}));
+        EXPECT_EQ(world.Console(line), (std::vector<std::string>{">" + refusal, ">" + line}));
         EXPECT_EQ(log.Lines(), std::vector<std::string>{"Console: " + refusal});
         EXPECT_EQ(manager.GetCount(), before);
-    }
+    };
+    ASSERT_EQ(world.Game().GetRoom(), nullptr);
+    for (const char* line :
+         {"creategob EnvBox", "createenvgob EnvBox", "createenvgobatpos EnvBox 1.0 2.0 3.0"})
+        refused(line, "ERROR: Could not make \"EnvBox\": no room is loaded");
+
+    world.Frames(3);
+    ASSERT_NE(world.Game().GetRoom(), nullptr);
+    for (const char* line : {"creategob NoSuchArchetype", "createenvgob NoSuchArchetype",
+                             "createenvgobatpos NoSuchArchetype 1.0 2.0 3.0",
+                             "CreateGobAtPos NoSuchArchetype (1.0,2.0,3.0) true"})
+        refused(line, "ERROR: There is no archetype \"NoSuchArchetype\"; nothing was made");
     const std::uint32_t before = manager.GetCount();
     EXPECT_TRUE(Has(world.Console("creategob EnvBox"), ">Function: creategob called successfully."));
     EXPECT_EQ(manager.GetCount(), before + 1);
+}
+
+// "rls" of a script that was refused or stopped says why on the console, in place of "called
+// successfully", and the log keeps that one line.
+TEST(GameCommandsTest, ARefusedScriptSaysSoWhereThePlayerTyped)
+{
+    std::string big = "RLS_BIG = 1\nBIG = {";
+    while (big.size() <= plat::kMaxScriptBytes)
+        big += "1,";
+    big += "}\n";
+    GameTestSetup setup;
+    setup.files = {{"Big.lua", big},
+                   {"Broken.lua", "x = = 1\n"},
+                   {"Raise.lua", "RLS_RAISED = 1\nerror('boom')\n"},
+                   {"Endless.lua", "while true do end\n"},
+                   {"Greedy.lua", "local t = {} for i = 1, 8 do t[i] = string.rep('x', 8388608 + i) end\n"},
+                   {"Fine.lua", "RLS_FINE = 1\n"}};
+    GameTestWorld world(setup);
+    ASSERT_TRUE(world.Booted());
+    const long long budget = LuaUtil::SetInstructionBudget(2000000);
+    const struct
+    {
+        const char* script;
+        std::string refusal;
+    } cases[] = {
+        {"Big.lua", "Big.lua was not run: " + std::to_string(big.size()) +
+                        " bytes, more than the 1 MB a script may hold"},
+        {"Broken.lua", "Broken.lua was not run: Broken.lua:1: unexpected symbol near '='"},
+        {"Missing.lua", "Missing.lua was not run: cannot open the file"},
+        {"Raise.lua", "Raise.lua stopped: Raise.lua:2: boom"},
+        {"Endless.lua", "Endless.lua stopped: did not finish: more than 2000000 instructions"},
+        {"Greedy.lua", "Greedy.lua stopped: not enough memory: the scripts' values may take at most 32 MB"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.script);
+        testsupport::LogCapture log;
+        const std::string line = std::string("rls ") + c.script;
+        ::testing::internal::CaptureStdout(); // the loader's own words for a failed load
+        const std::vector<std::string> shown = world.Console(line);
+        ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(shown, (std::vector<std::string>{">ERROR: " + c.refusal, ">" + line}));
+        EXPECT_EQ(log.Lines(), std::vector<std::string>{"Console: ERROR: " + c.refusal});
+    }
+    LuaUtil::SetInstructionBudget(budget);
+    EXPECT_EQ(LuaUtil::Instance().GetTypeName("RLS_BIG"), "nil");
+    EXPECT_TRUE(Has(world.Console("rls Fine.lua"), ">Function: rls called successfully."));
+    EXPECT_EQ(LuaUtil::Instance().GetDouble("RLS_FINE"), 1.0);
 }
 
 TEST(GameCommandsTest, LeavingAPuzzleClosesItsMenusTogglesTheEditorAndResetsTheBackMenu)

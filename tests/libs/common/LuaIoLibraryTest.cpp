@@ -1,0 +1,249 @@
+// The io library as scripts have it: each road that names a file goes by the program's rules for
+// files, a refusal is nil and the reason (the script runs on), and what a script may write in a
+// run is bounded; a plain write and read in the run folder work as in Lua.
+#include "common/LuaIoLibrary.h"
+#include "common/LuaUtil.h"
+
+#include "LogCapture.h"
+#include "TestSupport.h"
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+std::vector<std::string>& Reports()
+{
+    static std::vector<std::string> reports;
+    return reports;
+}
+
+void CaptureReport(const std::string&, const std::string& text)
+{
+    Reports().push_back(text);
+}
+
+void WriteFile(const std::string& path, const std::string& content)
+{
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The run folder is "run" in a fresh folder, so "../" names lie outside it and are still cleaned
+// up; a fresh interpreter each test.
+class LuaIoLibraryTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        fs::create_directory("run");
+        fs::current_path("run");
+        LuaUtil::ResetInstance();
+        Reports().clear();
+        m_previous = LuaUtil::SetReportHandler(&CaptureReport);
+    }
+    void TearDown() override
+    {
+        LuaUtil::SetReportHandler(m_previous);
+        LuaUtil::ResetInstance();
+    }
+
+    // Runs `script` as "<name>" and gives back its global RESULT; the script must run to its end.
+    static std::string Run(const std::string& script, const std::string& name = "Case.lua")
+    {
+        WriteFile(name, script);
+        LuaUtil& lua = LuaUtil::Instance();
+        EXPECT_TRUE(lua.RunScript(name.c_str()));
+        EXPECT_EQ(Reports(), std::vector<std::string>());
+        Reports().clear();
+        return lua.GetString("RESULT");
+    }
+
+    testsupport::TempWorkDir m_dir;
+    LuaUtil::ReportHandler m_previous = nullptr;
+};
+} // namespace
+
+// Each road that names a file, on each kind of name the rules refuse: nil and the reason, nothing
+// written or run, and the script goes on. The alarm ends the program should a FIFO be waited on.
+TEST_F(LuaIoLibraryTest, EveryRoadThatNamesAFileKeepsToTheRules)
+{
+    WriteFile("../Outside.txt", "outside");
+    fs::create_symlink("../Outside.txt", "Link.txt");
+    WriteFile("Kept.txt", "kept");
+    fs::create_hard_link("Kept.txt", "Hard.txt");
+    ASSERT_EQ(::mkfifo("Pipe.txt", 0600), 0);
+    fs::create_directory("data");
+    plat::ProtectDataFolder("data/");
+    const std::string outside = fs::absolute("../Out.txt").lexically_normal().string();
+
+    const struct
+    {
+        std::string call;
+        std::string refusal;
+    } cases[] = {
+        {"io.open('Link.txt', 'w')", "Link.txt: it is a symbolic link, not a regular file"},
+        {"io.open('Link.txt', 'a+')", "Link.txt: it is a symbolic link, not a regular file"},
+        {"io.output('Link.txt')", "Link.txt: it is a symbolic link, not a regular file"},
+        {"io.open('Hard.txt', 'a')", "Hard.txt: it has another name (a hard link), not a file of its own"},
+        {"io.open('Hard.txt', 'r+b')", "Hard.txt: it has another name (a hard link), not a file of its own"},
+        {"io.open('Pipe.txt', 'w')", "Pipe.txt: it is a FIFO, not a regular file"},
+        {"io.open('Pipe.txt', 'a')", "Pipe.txt: it is a FIFO, not a regular file"},
+        {"io.open('Pipe.txt')", "Pipe.txt: it is a FIFO, not a regular file"},
+        {"io.lines('Pipe.txt')", "Pipe.txt: it is a FIFO, not a regular file"},
+        {"io.input('Pipe.txt')", "Pipe.txt: it is a FIFO, not a regular file"},
+        {"io.open('/dev/zero', 'rb')", "/dev/zero: it is a device, not a regular file"},
+        {"io.open('../Outside.txt', 'w')", "../Outside.txt: the name leaves the run folder"},
+        {"io.output('" + outside + "')", outside + ": the name leaves the run folder"},
+        {"io.open('data/Notes.txt', 'a')", "data/Notes.txt: the folder holds the game's data"},
+        {"io.open('Settings.xml', 'w')", "Settings.xml: a script's file must be a .txt or .log file"},
+        {"io.open('Notes.txt\\0.xml', 'w')", "Notes.txt: the name holds a NUL byte"},
+        {"io.open('Notes.txt', 'rw')", "Notes.txt: \"rw\" is no mode that only reads (\"r\" or \"rb\")"},
+        {"io.open('Notes.txt', 'x')", "Notes.txt: \"x\" is no mode that writes (\"w\", \"a\" or \"r+\")"},
+        {"io.popen('echo ran > Ran.txt')", "io.popen: scripts run no commands"},
+        {"io.tmpfile()", "io.tmpfile: a script's files are named files in the run folder"},
+    };
+    ::alarm(20);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.call);
+        testsupport::LogCapture log;
+        EXPECT_EQ(Run("local f, why = " + c.call + "\nRESULT = tostring(f) .. '|' .. tostring(why)\n"),
+                  "nil|" + c.refusal);
+        // The line names the road, once.
+        const std::string road = c.call.substr(0, c.call.find('(')) + ": ";
+        const std::string named = c.refusal.compare(0, road.size(), road) == 0 ? c.refusal : road + c.refusal;
+        EXPECT_EQ(log.Lines(), std::vector<std::string>{"LuaUtil: Case.lua: " + named +
+                                                        "; the script is given nil and this reason"});
+    }
+    ::alarm(0);
+    EXPECT_EQ(ReadFile("../Outside.txt"), "outside");
+    EXPECT_EQ(ReadFile("Kept.txt"), "kept");
+    for (const char* made : {"../Out.txt", "data/Notes.txt", "Settings.xml", "Notes.txt", "Ran.txt"})
+        EXPECT_FALSE(fs::exists(made)) << made;
+
+    // "w" on a name with a second name starts a file of its own there: the other keeps its bytes.
+    EXPECT_EQ(Run("local f = io.open('Hard.txt', 'w') f:write('new') f:close() RESULT = 'ok'"), "ok");
+    EXPECT_EQ(ReadFile("Hard.txt"), "new");
+    EXPECT_EQ(ReadFile("Kept.txt"), "kept");
+}
+
+// Standard input is closed: a script that reads it stops with Lua's own error, never waiting.
+TEST_F(LuaIoLibraryTest, StandardInputIsClosed)
+{
+    ::alarm(20);
+    EXPECT_EQ(
+        Run("local a, e1 = pcall(io.read)\n"
+            "local b, e2 = pcall(function() return io.stdin:read('*l') end)\n"
+            "RESULT = tostring(a) .. '|' .. e1 .. '|' .. tostring(b) .. '|' .. e2 .. '|' .. "
+            "io.type(io.stdin)\n"),
+        "false|standard input file is closed|false|Case.lua:2: attempt to use a closed file|closed file");
+    ::alarm(0);
+}
+
+// What Lua's io library does with files of the run folder it still does.
+TEST_F(LuaIoLibraryTest, APlainWriteAndReadInTheRunFolderWork)
+{
+    fs::create_directory("notes");
+    EXPECT_EQ(Run("local f = assert(io.open('notes/Notes.txt', 'w'))\n"
+                  "assert(f:write('one ', 1, '\\n'))\n"
+                  "f:close()\n"
+                  "f = assert(io.open('notes/Notes.txt', 'a'))\n"
+                  "f:write('two\\n')\n"
+                  "f:close()\n"
+                  "f = assert(io.open('notes/Notes.txt', 'r+'))\n"
+                  "f:write('ONE')\n"
+                  "f:close()\n"
+                  "local lines = {}\n"
+                  "for line in io.lines('notes/Notes.txt') do lines[#lines + 1] = line end\n"
+                  "assert(io.output('Out.log'))\n"
+                  "io.write('out ', 2)\n"
+                  "io.close()\n"
+                  "io.output(io.stdout)\n"
+                  "assert(io.input('notes/Notes.txt'))\n"
+                  "local all = io.read('*a')\n"
+                  "io.close(io.input())\n"
+                  "local g = assert(io.open('Out.log', 'rb'))\n"
+                  "RESULT = table.concat(lines, ',') .. '|' .. all .. '|' .. g:read('*a')\n"
+                  "g:close()\n"),
+              "ONE 1,two|ONE 1\ntwo\n|out 2");
+    EXPECT_EQ(ReadFile("notes/Notes.txt"), "ONE 1\ntwo\n");
+}
+
+// A run may open kMaxFilesWritten files to write and write kMaxBytesWritten bytes, and no write
+// takes a file past kMaxBytesWritten; the next run starts afresh. Past the few refusals the log
+// shows, one line counts the rest.
+TEST_F(LuaIoLibraryTest, WhatARunMayWriteIsBounded)
+{
+    testsupport::LogCapture log;
+    EXPECT_EQ(Run("local opened, last = 0\n"
+                  "for i = 1, 70 do\n"
+                  "  local f, why = io.open('F' .. i .. '.txt', 'w')\n"
+                  "  if f then opened = opened + 1 f:close() else last = last or why end\n"
+                  "end\n"
+                  "RESULT = opened .. '|' .. last\n",
+                  "Files.lua"),
+              "64|F65.txt: a script run may open at most 64 files to write");
+    EXPECT_FALSE(fs::exists("F65.txt"));
+    EXPECT_EQ(log.Lines().size(), LuaIoLibrary::kLoggedRefusals + 1);
+    EXPECT_EQ(log.Lines().back(), "LuaUtil: Files.lua: 3 more refusals of its io library are not shown");
+
+    const std::string megabytes = std::to_string(LuaIoLibrary::kMaxBytesWritten >> 20);
+    EXPECT_EQ(Run("local f = io.open('Big.txt', 'w')\n"
+                  "local s = string.rep('x', " +
+                  std::to_string(LuaIoLibrary::kMaxBytesWritten / 2) +
+                  ")\n"
+                  "local a = f:write(s)\n"
+                  "local b = f:write(s)\n"
+                  "local c, why = f:write('x')\n"
+                  "local d, why2 = io.write('x')\n"
+                  "f:close()\n"
+                  "RESULT = tostring(a and b and c) .. '|' .. why .. '|' .. why2\n"),
+              "nil|a script run may write at most " + megabytes + " MB|a script run may write at most " +
+                  megabytes + " MB");
+    EXPECT_EQ(fs::file_size("Big.txt"), LuaIoLibrary::kMaxBytesWritten);
+
+    EXPECT_EQ(Run("local f = io.open('Sparse.txt', 'w')\n"
+                  "f:seek('set', " +
+                  std::to_string(LuaIoLibrary::kMaxBytesWritten) +
+                  ")\n"
+                  "local a, why = f:write('y')\n"
+                  "f:close()\n"
+                  "local g = io.open('Big.txt', 'a')\n"
+                  "local b, why2 = g:write('z')\n"
+                  "g:close()\n"
+                  "RESULT = tostring(a) .. '|' .. why .. '|' .. tostring(b) .. '|' .. why2\n"),
+              "nil|a script's file may hold at most " + megabytes +
+                  " MB|nil|a script's file may hold at most " + megabytes + " MB");
+    EXPECT_EQ(fs::file_size("Sparse.txt"), 0u);
+    EXPECT_EQ(fs::file_size("Big.txt"), LuaIoLibrary::kMaxBytesWritten);
+}
+
+// A file that is missing is no refusal: nil and the reason, as before, and nothing logged.
+TEST_F(LuaIoLibraryTest, AMissingFileIsAnOrdinaryFailure)
+{
+    testsupport::LogCapture log;
+    EXPECT_EQ(Run("local f, why = io.open('Missing.txt')\n"
+                  "local g, why2 = io.lines('Missing.txt')\n"
+                  "RESULT = tostring(f) .. '|' .. why .. '|' .. tostring(g) .. '|' .. why2\n"),
+              "nil|Missing.txt: cannot open the file|nil|Missing.txt: cannot open the file");
+    EXPECT_EQ(log.Lines(), std::vector<std::string>());
+}
