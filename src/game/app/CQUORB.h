@@ -239,7 +239,8 @@ public:
     void ClearCWT();
     void SetCWT(std::string widgetType);
     // The focused puzzle to PUZZLE_PATH + its file name / + the given name; true when written,
-    // else an "ERROR: ..." line (with why, for a puzzle of more objects than its file may hold).
+    // else an "ERROR: ..." line (with why, for a puzzle of more objects than its file may hold
+    // and for a file the room read only in part, which is kept as it is).
     bool SavePuz();
     bool SavePuzAs(std::string name);
     // With a room, an object of the archetype filed among the room's environment objects; a name
