@@ -27,7 +27,6 @@ const char* const kSaveButtonName = "SaveButton";
 const char* const kCancelButtonName = "CancelButton";
 // The room the game starts in and every new room is made from; it is never saved over.
 const char* const kEmptyRoomBase = "EmptyRoom";
-const char* const kEmptyRoomFile = "EmptyRoom.xml";
 
 bool ListedIgnoringCase(const std::vector<std::string>& names, const std::string& name)
 {
