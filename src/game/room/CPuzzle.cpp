@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <utility>
 
 namespace QUORB
 {
@@ -685,10 +686,25 @@ bool CPuzzle::Read(const TiXmlNode* node)
                             "the puzzle <" + element->ValueStr() + "> is empty; nothing is read from it");
         return false;
     }
-    XmlReadInt(child, &m_totalBudget);
+    // The budget and the offered widgets come first, by position; an object description or a
+    // list's count in their place starts the lists instead, so no object is taken for a number.
+    const std::pair<const char*, int*> fields[] = {{"TotalBudget", &m_totalBudget},
+                                                   {"AvailableWidgets", &m_availableWidgets}};
+    for (const auto& [name, value] : fields)
+    {
+        if (child != nullptr && (child->ValueStr() == "GobDescription" || ListNamed(child, true) >= 0))
+        {
+            ReportGameFileFault("CPuzzle::Read", child,
+                                std::string("no ") + name + " before the puzzle's lists; it stays " +
+                                    std::to_string(*value));
+            break;
+        }
+        if (child == nullptr)
+            break;
+        XmlReadInt(child, value);
+        child = XmlNextSiblingElement(child);
+    }
     m_budgetLeft = m_totalBudget;
-    if ((child = XmlNextSiblingElement(child)) != nullptr)
-        XmlReadInt(child, &m_availableWidgets);
     if (!m_loadedSnapshot)
         m_loadedSnapshot = std::make_unique<PuzzleSnapshot>();
 
@@ -721,8 +737,7 @@ bool CPuzzle::Read(const TiXmlNode* node)
     // What the file holds that the puzzle does not take: a save over it would lose them.
     std::uint32_t objectsLeftOut = 0;
     std::uint32_t elementsLeftOut = 0;
-    for (child = child != nullptr ? XmlNextSiblingElement(child) : nullptr; child != nullptr;
-         child = XmlNextSiblingElement(child))
+    for (; child != nullptr; child = XmlNextSiblingElement(child))
     {
         if (child->ValueStr() != "GobDescription")
         {

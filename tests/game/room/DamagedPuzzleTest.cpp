@@ -489,6 +489,8 @@ TEST(DamagedPuzzle, AFileReadInPartIsKeptAsItIsAndTheRoomSavesUnderAnotherName)
         {"a count that is no number", replaced("\"NumQuorbs\">1<", "\"NumQuorbs\">abc<"), ""},
         {"a second count", replaced("</Puzzle>", "<uint name=\"NumQuorbs\">7</uint></Puzzle>"), ""},
         {"a coordinate that is no number", replaced(">-6.000000<", ">abc<"), ""},
+        {"no budget and offered widgets",
+         replaced("<int name=\"TotalBudget\">3</int><int name=\"AvailableWidgets\">31</int>", ""), ""},
     };
     for (const auto& c : cases)
     {
@@ -502,8 +504,9 @@ TEST(DamagedPuzzle, AFileReadInPartIsKeptAsItIsAndTheRoomSavesUnderAnotherName)
                       ">Function: saveroom called successfully.");
             QUORB::CPuzzle saved;
             ASSERT_TRUE(QUORB::LoadPuzzleFile(saved, play.world->Folder() + "files/puzzles/" + kPuzzleFile));
-            EXPECT_EQ(saved.GetWidgetIDs().size(), 1u);
+            EXPECT_EQ(saved.GetObjectives().size(), 1u);
             EXPECT_EQ(saved.GetQuorbIDs().size(), 1u);
+            EXPECT_EQ(saved.GetWidgetIDs().size(), 1u);
             continue;
         }
         const std::string kept = c.why + "; kept as it is";
