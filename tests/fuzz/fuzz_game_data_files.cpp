@@ -1,8 +1,9 @@
 // The game's room, room environment, puzzle and profile files and the object description inside
 // them: the input is loaded as each kind of file, and as a description; whatever reads must save
 // and read back to the same save, an environment or a puzzle never builds more objects than it
-// describes, and a room loaded from the input (its puzzles read from the files it names, the
-// input among them) never holds more than four puzzles.
+// describes and saves every description it did not say it left out, and a room loaded from the
+// input (its puzzles read from the files it names, the input among them) never holds more than
+// four puzzles.
 // Bounded run: 4000 inputs
 #include "FuzzSupport.h"
 
@@ -32,6 +33,22 @@ std::string Print(const TiXmlNode& node)
     TiXmlPrinter printer;
     node.Accept(&printer);
     return printer.Str();
+}
+
+// The "GobDescription" elements directly inside the record of a file's text; 0 when it does not
+// parse.
+std::size_t RecordDescriptions(const std::string& text)
+{
+    TiXmlDocument document;
+    std::string error;
+    if (!XmlParseText(text, "text", document, error, kXmlGameFileLimits) || document.RootElement() == nullptr)
+        return 0;
+    const TiXmlElement* record = document.RootElement()->FirstChildElement();
+    std::size_t count = 0;
+    for (const TiXmlElement* child = record != nullptr ? record->FirstChildElement() : nullptr;
+         child != nullptr; child = child->NextSiblingElement())
+        count += child->ValueStr() == "GobDescription" ? 1 : 0;
+    return count;
 }
 
 std::size_t CountDescriptions(const std::string& text)
@@ -131,6 +148,12 @@ void CheckPuzzle(const std::string& text)
             FUZZ_CHECK(manager.GetCount() <= CountDescriptions(text),
                        "a puzzle built objects it does not describe");
             const std::string saved = PuzzleSaveText(puzzle);
+            // What it did not leave out, it saves: every description of the file.
+            if (puzzle.GetPartlyReadWhy().empty())
+                FUZZ_CHECK(RecordDescriptions(saved) == RecordDescriptions(text),
+                           "a puzzle that left nothing out saves fewer descriptions:\n" + saved);
+            else
+                FUZZ_CHECK(puzzle.GetPartlyReadFile() == "Input.xml", "a puzzle read in part names no file");
             TiXmlDocument document;
             std::string error;
             FUZZ_CHECK(XmlParseText(saved, "save", document, error),

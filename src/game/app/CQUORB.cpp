@@ -492,7 +492,7 @@ bool CQUORB::IsConsoleShown() const
 
 void CQUORB::LoadEmptyRoom()
 {
-    LoadRoom("EmptyRoom.xml", false);
+    LoadRoom(kEmptyRoomFile, false);
 }
 
 void CQUORB::LoadRoom(const std::string& fileName, bool skipIfLoaded)

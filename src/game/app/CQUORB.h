@@ -152,7 +152,8 @@ public:
     void LoadSettings();
     // Brings the room lists in line with the files matching the pattern (ROOM_PATH + "*.xml"):
     // a file in neither the room map nor the player's rooms joins the player's rooms; a listed
-    // room whose file is gone leaves its list (the room map keeps it).
+    // room whose file is gone leaves its list (the room map keeps it). The start room
+    // (kEmptyRoomFile, in any case) is never among the player's rooms.
     void ScanRoomFiles(const std::string& pattern);
     // The game's 30 console commands (see CQUORBCommands.cpp).
     void RegisterConsoleCommands();
@@ -239,7 +240,8 @@ public:
     void ClearCWT();
     void SetCWT(std::string widgetType);
     // The focused puzzle to PUZZLE_PATH + its file name / + the given name; true when written,
-    // else an "ERROR: ..." line (with why, for a puzzle of more objects than its file may hold).
+    // else an "ERROR: ..." line (with why, for a puzzle of more objects than its file may hold
+    // and for a file the room read only in part, which is kept as it is).
     bool SavePuz();
     bool SavePuzAs(std::string name);
     // With a room, an object of the archetype filed among the room's environment objects; a name

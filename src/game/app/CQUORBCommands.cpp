@@ -46,9 +46,15 @@ bool HasRoomToCreateIn(const CRoom* room, const std::string& archetype)
     return false;
 }
 
-// The puzzle written to the path; false with the "ERROR: ..." line that says why not.
-bool SavePuzzleOrRefuse(const CPuzzle& puzzle, const std::string& path)
+// The puzzle written to the path; false with the "ERROR: ..." line that says why not. A file
+// the room could read only in part is kept as it is.
+bool SavePuzzleOrRefuse(const CRoom& room, const CPuzzle& puzzle, const std::string& path)
 {
+    if (const std::string kept = room.WhyKeptAsRead(path); !kept.empty())
+    {
+        common::ConsoleInterface::ShowLine("ERROR: Could not save " + path + ": " + kept + "; kept as it is");
+        return false;
+    }
     if (SavePuzzleFile(puzzle, path))
         return true;
     const std::string why = puzzle.WhyNotWritable();
@@ -242,7 +248,7 @@ bool CQUORB::SavePuz()
     if (!puzzle || !CheckWritableFileName(FileKind::Puzzle, puzzle->GetFileName()) ||
         !CheckNoOtherCaseFile(GetPuzzlePath(), puzzle->GetFileName(), "puzzle"))
         return false;
-    return SavePuzzleOrRefuse(*puzzle, GetPuzzlePath() + puzzle->GetFileName());
+    return SavePuzzleOrRefuse(*m_pRoom, *puzzle, GetPuzzlePath() + puzzle->GetFileName());
 }
 
 bool CQUORB::SavePuzAs(std::string name)
@@ -251,7 +257,7 @@ bool CQUORB::SavePuzAs(std::string name)
     if (!puzzle || !CheckWritableFileName(FileKind::Puzzle, name) ||
         !CheckNoOtherCaseFile(GetPuzzlePath(), name, "puzzle"))
         return false;
-    return SavePuzzleOrRefuse(*puzzle, GetPuzzlePath() + name);
+    return SavePuzzleOrRefuse(*m_pRoom, *puzzle, GetPuzzlePath() + name);
 }
 
 void CQUORB::CreateEnvGob(std::string archetype)

@@ -137,7 +137,18 @@ bool LoadPuzzleFile(CPuzzle& puzzle, const std::string& path)
     common::FaultTally tally("LoadPuzzleFile", path); // a flood of one fault is a few lines
     TiXmlDocument document;
     const TiXmlElement* element = LoadRecord(document, path);
-    return element != nullptr && puzzle.Read(element);
+    puzzle.SetPartlyRead(std::string(), std::string());
+    if (element == nullptr)
+    {
+        // A file that is there but cannot be read holds objects nobody knows.
+        if (plat::FileExists(path))
+            puzzle.SetPartlyRead(path, "it could not be read");
+        return false;
+    }
+    const bool read = puzzle.Read(element);
+    if (!puzzle.GetPartlyReadWhy().empty())
+        puzzle.SetPartlyRead(path, puzzle.GetPartlyReadWhy());
+    return read;
 }
 
 bool SavePuzzleFile(const CPuzzle& puzzle, const std::string& path)

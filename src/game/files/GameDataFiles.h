@@ -36,7 +36,8 @@ bool LoadEnvironmentFile(std::vector<std::uint32_t>& gobIDs, const std::string& 
 // Writes the listed gobs as an environment file.
 bool SaveEnvironmentFile(const std::vector<std::uint32_t>& gobIDs, const std::string& path);
 // Reads a puzzle file into the puzzle (CPuzzle::Read); a file that cannot be opened or parsed
-// leaves the puzzle as it was.
+// leaves the puzzle as it was. The puzzle notes the path when the file held more than it took,
+// a file that is there but cannot be read among them (CPuzzle::GetPartlyReadFile).
 bool LoadPuzzleFile(CPuzzle& puzzle, const std::string& path);
 // Writes the puzzle's live objects as a puzzle file (CPuzzle::Write).
 bool SavePuzzleFile(const CPuzzle& puzzle, const std::string& path);

@@ -63,7 +63,7 @@ bool IsSafeFileName(const std::string& name)
 bool IsReservedFileName(FileKind kind, const std::string& name, const std::vector<std::string>& roomsMadeByUs,
                         bool madeByUs)
 {
-    std::vector<std::string> reservedRooms{"EmptyRoom.xml"};
+    std::vector<std::string> reservedRooms{kEmptyRoomFile};
     if (!madeByUs)
         reservedRooms.insert(reservedRooms.end(), roomsMadeByUs.begin(), roomsMadeByUs.end());
     switch (kind)

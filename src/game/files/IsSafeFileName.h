@@ -10,6 +10,9 @@ namespace QUORB
 {
 constexpr std::size_t kMaxFileNameLength = 64; // bytes, the ".xml" included
 
+// The room the game starts in and every new room is built from: no player's room.
+constexpr const char* kEmptyRoomFile = "EmptyRoom.xml";
+
 // False for a name that is empty once a trailing ".xml" (any case) is stripped, longer than
 // kMaxFileNameLength, holding '/', '\\', ':', '*', '?', '"', '<', '>', '|' or a control character,
 // beginning with '.' or containing "..".

@@ -17,6 +17,8 @@ const std::string DefaultRoomName = "MyRoom";
 const char* const SaveRoomMenu::kCampaignNameText = "That name belongs to a campaign room.";
 const char* const SaveRoomMenu::kTakenNameText = "A room with that name already exists.";
 const char* const SaveRoomMenu::kSaveFailedText = "The room could not be saved.";
+const char* const SaveRoomMenu::kReadInPartText =
+    "Part of this room could not be read: save it under a new name.";
 const char* const SaveRoomMenu::kSavedText = "Room Saved.";
 
 namespace
@@ -25,7 +27,6 @@ const char* const kSaveButtonName = "SaveButton";
 const char* const kCancelButtonName = "CancelButton";
 // The room the game starts in and every new room is made from; it is never saved over.
 const char* const kEmptyRoomBase = "EmptyRoom";
-const char* const kEmptyRoomFile = "EmptyRoom.xml";
 
 bool ListedIgnoringCase(const std::vector<std::string>& names, const std::string& name)
 {
@@ -109,7 +110,10 @@ void SaveRoomMenu::Save()
     }
     if (!game->SaveRoom(name + ".xml"))
     {
-        SendTextToMenu(MenuTable::kMessageWindowMenu, MSG_SendTextMessage, kSaveFailedText);
+        // The files the room was read from in part stay as they are; a new name saves it whole.
+        const CRoom* room = game->GetRoom();
+        SendTextToMenu(MenuTable::kMessageWindowMenu, MSG_SendTextMessage,
+                       room && room->KeepsFilesOf(name + ".xml") ? kReadInPartText : kSaveFailedText);
         return;
     }
     Leave(true);

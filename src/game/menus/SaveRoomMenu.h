@@ -34,7 +34,10 @@ public:
     static const char* const kCampaignNameText; // "That name belongs to a campaign room."
     static const char* const kTakenNameText;    // "A room with that name already exists."
     static const char* const kSaveFailedText;   // "The room could not be saved."
-    static const char* const kSavedText;        // "Room Saved."
+    // The room's files under that name could be read only in part, so they are kept as they are.
+    static const char* const
+        kReadInPartText;                 // "Part of this room could not be read: save it under a new name."
+    static const char* const kSavedText; // "Room Saved."
 
     // The rooms a typed name is checked against.
     struct KnownRooms

@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <utility>
 
 namespace QUORB
 {
@@ -657,6 +658,20 @@ void ReportListCount(const TiXmlNode* puzzle, const PuzzleList& list, const List
         what = std::string(list.countName) + " " + std::to_string(tally.count) + " but " + found;
     ReportGameFileFault("CPuzzle::Read", tally.countNode != nullptr ? tally.countNode : puzzle, what);
 }
+
+// Why a puzzle file is kept as it is, when its reading left something out: "read in part (2
+// objects and 1 unknown element left out)"; "" when nothing was.
+std::string LeftOutText(std::uint32_t objects, std::uint32_t elements)
+{
+    if (objects == 0 && elements == 0)
+        return std::string();
+    auto some = [](std::uint32_t count, const char* what)
+    { return std::to_string(count) + " " + what + (count == 1 ? "" : "s"); };
+    std::string what = objects > 0 ? some(objects, "object") : std::string();
+    if (elements > 0)
+        what += (what.empty() ? "" : " and ") + some(elements, "unknown element");
+    return "read in part (" + what + " left out)";
+}
 } // namespace
 
 bool CPuzzle::Read(const TiXmlNode* node)
@@ -671,10 +686,25 @@ bool CPuzzle::Read(const TiXmlNode* node)
                             "the puzzle <" + element->ValueStr() + "> is empty; nothing is read from it");
         return false;
     }
-    XmlReadInt(child, &m_totalBudget);
+    // The budget and the offered widgets come first, by position; an object description or a
+    // list's count in their place starts the lists instead, so no object is taken for a number.
+    const std::pair<const char*, int*> fields[] = {{"TotalBudget", &m_totalBudget},
+                                                   {"AvailableWidgets", &m_availableWidgets}};
+    for (const auto& [name, value] : fields)
+    {
+        if (child != nullptr && (child->ValueStr() == "GobDescription" || ListNamed(child, true) >= 0))
+        {
+            ReportGameFileFault("CPuzzle::Read", child,
+                                std::string("no ") + name + " before the puzzle's lists; it stays " +
+                                    std::to_string(*value));
+            break;
+        }
+        if (child == nullptr)
+            break;
+        XmlReadInt(child, value);
+        child = XmlNextSiblingElement(child);
+    }
     m_budgetLeft = m_totalBudget;
-    if ((child = XmlNextSiblingElement(child)) != nullptr)
-        XmlReadInt(child, &m_availableWidgets);
     if (!m_loadedSnapshot)
         m_loadedSnapshot = std::make_unique<PuzzleSnapshot>();
 
@@ -704,21 +734,31 @@ bool CPuzzle::Read(const TiXmlNode* node)
     int section = -1; // the list whose count came last
     std::uint32_t built = 0;
     bool capReported = false;
-    for (child = child != nullptr ? XmlNextSiblingElement(child) : nullptr; child != nullptr;
-         child = XmlNextSiblingElement(child))
+    // What the file holds that the puzzle does not take: a save over it would lose them.
+    std::uint32_t objectsLeftOut = 0;
+    std::uint32_t elementsLeftOut = 0;
+    for (; child != nullptr; child = XmlNextSiblingElement(child))
     {
         if (child->ValueStr() != "GobDescription")
         {
             // A count: the one its name says, else the one after the last.
-            int list = ListNamed(child, true);
-            if (list < 0)
-                list = section + 1;
+            const int named = ListNamed(child, true);
+            if (named >= 0 && tallies[named].countNode != nullptr)
+            {
+                // Counts are written anew from the objects, so a second one loses nothing.
+                ReportGameFileFault("CPuzzle::Read", child,
+                                    std::string("a second ") + kPuzzleLists[named].countName +
+                                        "; the first is kept");
+                continue;
+            }
+            const int list = named >= 0 ? named : section + 1;
             if (list >= kPuzzleListCount || tallies[list].countNode != nullptr)
             {
                 ReportGameFileFault("CPuzzle::Read", child,
                                     "<" + child->ValueStr() +
                                         "> is neither a list's count nor an object description; it is "
                                         "skipped");
+                ++elementsLeftOut;
                 continue;
             }
             ListTally& tally = tallies[list];
@@ -747,17 +787,22 @@ bool CPuzzle::Read(const TiXmlNode* node)
                                     "the puzzle describes more than " + std::to_string(kMaxObjects) +
                                         " objects; the rest are left out");
             capReported = true;
+            ++objectsLeftOut;
             continue;
         }
         GobDescription description;
         if (!GobDescription::Read(child, description))
+        {
+            ++objectsLeftOut;
             continue;
+        }
         Gob* gob = CreateDescribed(description);
         if (gob == nullptr)
         {
             ReportGameFileFault("CPuzzle::Read", child,
                                 "no object is built under the archetype \"" + description.archetypeName +
                                     "\"; the description is skipped");
+            ++objectsLeftOut;
             continue;
         }
         ++built;
@@ -769,12 +814,14 @@ bool CPuzzle::Read(const TiXmlNode* node)
                                     DescribeTransform(description) +
                                     " does not fit in the world; it is left out");
             KillWithEndNodes(gob);
+            ++objectsLeftOut;
             continue;
         }
         take(list, gob, description);
     }
     for (int list = 0; list < kPuzzleListCount; ++list)
         ReportListCount(element, kPuzzleLists[list], tallies[list]);
+    SetPartlyRead(std::string(), LeftOutText(objectsLeftOut, elementsLeftOut));
     m_rebuildPending = true;
     m_rebuildFrames = 0;
     return true;

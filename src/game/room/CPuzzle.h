@@ -145,7 +145,10 @@ public:
     // without children. Each list is read by its descriptions, whatever its count says: a
     // description joins the list its role names, and a count that is missing, no number or other
     // than the descriptions present is one line. The whole is bounded by kMaxObjects; an object
-    // the world cannot hold is left out, each with one line.
+    // the world cannot hold is left out, each with one line. Whatever the element holds that the
+    // puzzle does not take (a description that does not read, of an archetype no object is built
+    // from, outside the world or past the bound, an element of no list) is said in
+    // GetPartlyReadWhy; a count or a field that is damaged costs no object and is not.
     bool Read(const TiXmlNode* node);
     // Appends the "Puzzle" element describing the live objects; false, writing nothing, for a
     // null or non-element parent and for a puzzle that holds more than kMaxObjects (a file that
@@ -154,6 +157,18 @@ public:
     // Why Write refuses this puzzle ("it holds N objects, a puzzle file at most 1000"), or ""
     // when it does not.
     std::string WhyNotWritable() const;
+
+    // The file last read into the puzzle when it held more than the puzzle took, and why, in a
+    // few words for a line ("read in part (2 objects left out)", "it could not be read"); both ""
+    // after a whole read. Read gives the why, LoadPuzzleFile the path. Saving the puzzle over that
+    // file would lose what was left out, so the room keeps such a file as it is.
+    const std::string& GetPartlyReadFile() const { return m_partlyReadFile; }
+    const std::string& GetPartlyReadWhy() const { return m_partlyReadWhy; }
+    void SetPartlyRead(const std::string& path, const std::string& why)
+    {
+        m_partlyReadFile = path;
+        m_partlyReadWhy = why;
+    }
 
     // No objective entries, no star objects and no widgets: nothing to play (an author may still
     // build it in create-puzzle mode).
@@ -213,6 +228,8 @@ private:
     std::vector<std::uint32_t> m_quorbIDs;
     std::vector<PuzzleObjectiveEntry> m_objectives;
     std::string m_fileName;
+    std::string m_partlyReadFile;
+    std::string m_partlyReadWhy;
     std::unique_ptr<PuzzleSnapshot> m_loadedSnapshot;
     PuzzleSnapshot m_playSnapshot;
     bool m_hasWater = false;

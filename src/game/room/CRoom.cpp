@@ -11,6 +11,7 @@
 #include "game/app/CQUORB.h"
 #include "game/camera/CCamera.h"
 #include "game/files/GameDataFiles.h"
+#include "game/files/IsSafeFileName.h"
 #include "game/room/CPuzzle.h"
 #include "game/room/RoomData.h"
 #include "game/widgets/ConstructionQuadComp.h"
@@ -39,6 +40,12 @@ bool IsPlainFileName(const std::string& name)
 {
     return !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
            name.find("..") == std::string::npos;
+}
+
+// The file of puzzle `index` of the room whose file name without ".xml" is `base`.
+std::string PuzzleFileName(const std::string& base, std::size_t index)
+{
+    return base + "_Puzzle_" + std::to_string(index) + ".xml";
 }
 
 // The name without a trailing ".xml" in any case; the whole name when it has none.
@@ -143,6 +150,7 @@ void CRoom::ReloadPuzzle(unsigned face)
     if (CPuzzle* puzzle = GetPuzzle(face))
     {
         puzzle->Reload();
+        NoteReadInPart(*puzzle, std::string()); // in create-puzzle mode it reads its file again
         RestoreEditingConditions();
     }
 }
@@ -188,9 +196,12 @@ void CRoom::ClearPuzzles()
 void CRoom::LoadPuzzles(const RoomData& roomData, const std::string& roomFile)
 {
     ClearPuzzles();
+    m_readInPart.clear();
     const std::vector<std::string>& names = roomData.puzzleNames;
     if (names.size() > kFaceCount)
     {
+        NoteReadInPart(roomFile, "read in part (" + std::to_string(names.size() - kFaceCount) +
+                                     " puzzle name(s) past the four faces left out)");
         // A few names, each cut short, so a room that lists thousands gives a line one can read.
         constexpr std::size_t kNamed = 3, kNameShown = 64;
         std::string extra;
@@ -214,6 +225,9 @@ void CRoom::LoadPuzzles(const RoomData& roomData, const std::string& roomFile)
             game->SetFocusedFace(static_cast<int>(i));
         if (!IsPlainFileName(names[i]))
         {
+            // An empty name holds nothing; any other names a file the room does not read.
+            if (!names[i].empty())
+                NoteReadInPart(roomFile, "read in part (a puzzle name outside the puzzle folder left out)");
             DORVO_LOG("CRoom::LoadPuzzles: %s: puzzle %zu is named \"%s%s\", which is no file name below the "
                       "puzzle folder; the puzzle stays empty",
                       roomFile.empty() ? "<room>" : roomFile.c_str(), i, names[i].substr(0, 64).c_str(),
@@ -221,8 +235,46 @@ void CRoom::LoadPuzzles(const RoomData& roomData, const std::string& roomFile)
             continue;
         }
         LoadPuzzleFile(*m_puzzles.back(), puzzlePath + names[i]);
+        NoteReadInPart(*m_puzzles.back(), roomFile);
     }
     dorvo::gfx::CLightsManager::Instance().SetLight(roomData.light);
+}
+
+void CRoom::NoteReadInPart(const std::string& path, const std::string& why)
+{
+    if (!path.empty() && WhyKeptAsRead(path).empty())
+        m_readInPart.push_back(FileReadInPart{path, why});
+}
+
+void CRoom::NoteReadInPart(const CPuzzle& puzzle, const std::string& roomFile)
+{
+    const std::string& path = puzzle.GetPartlyReadFile();
+    if (path.empty())
+        return;
+    const std::string& why = puzzle.GetPartlyReadWhy();
+    NoteReadInPart(path, why);
+    // Saved under its own name the room would name new puzzle files in place of this one.
+    const std::size_t slash = path.find_last_of('/');
+    const bool unread = why.rfind("read in part", 0) != 0;
+    NoteReadInPart(roomFile, "its puzzle " + path.substr(slash == std::string::npos ? 0 : slash + 1) +
+                                 (unread ? " could not be read" : " was read in part"));
+}
+
+std::string CRoom::WhyKeptAsRead(const std::string& path) const
+{
+    for (const FileReadInPart& file : m_readInPart)
+        if (EqualsIgnoringCase(file.path, path))
+            return file.why;
+    return std::string();
+}
+
+bool CRoom::KeepsFilesOf(const std::string& name) const
+{
+    const std::string base = RoomBaseName(name);
+    for (std::size_t i = 0; i < m_puzzles.size(); ++i)
+        if (!WhyKeptAsRead(CQUORB::GetPuzzlePath() + PuzzleFileName(base, i)).empty())
+            return true;
+    return !WhyKeptAsRead(CQUORB::GetRoomPath() + name).empty();
 }
 
 void CRoom::MakeDefaultPuzzles()
@@ -292,11 +344,22 @@ bool CRoom::Save(const std::string& name)
     std::vector<plat::FileToWrite> files;
     std::string failed; // the first file that could not be written (a puzzle's name, else a path)
     std::string why;    // and why, when the room knows
+    // A file this room could read only in part is kept as it is: what was left out is not lost.
+    auto keptAsRead = [&](const std::string& path, const std::string& shown)
+    {
+        const std::string kept = WhyKeptAsRead(path);
+        if (kept.empty() || !failed.empty())
+            return false;
+        failed = shown;
+        why = kept + "; kept as it is";
+        return true;
+    };
     for (std::size_t i = 0; i < m_puzzles.size(); ++i)
     {
-        const std::string fileName = base + "_Puzzle_" + std::to_string(i) + ".xml";
+        const std::string fileName = PuzzleFileName(base, i);
         files.push_back(plat::FileToWrite{puzzlePath + fileName, std::string()});
-        if (!PuzzleFileBytes(*m_puzzles[i], files.back().bytes) && failed.empty())
+        if (!keptAsRead(files.back().path, fileName) && !PuzzleFileBytes(*m_puzzles[i], files.back().bytes) &&
+            failed.empty())
         {
             failed = fileName;
             why = m_puzzles[i]->WhyNotWritable();
@@ -305,7 +368,7 @@ bool CRoom::Save(const std::string& name)
     }
     const std::string roomFile = CQUORB::GetRoomPath() + name;
     files.push_back(plat::FileToWrite{roomFile, std::string()});
-    if (!RoomDataFileBytes(roomData, files.back().bytes) && failed.empty())
+    if (!keptAsRead(roomFile, name) && !RoomDataFileBytes(roomData, files.back().bytes) && failed.empty())
         failed = roomFile;
     const bool printed = failed.empty();
     if (printed)

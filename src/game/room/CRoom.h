@@ -60,7 +60,10 @@ public:
     // Replaces the puzzles by those the room file names (the first four; one line names the
     // rest), each read from PUZZLE_PATH + its name for its face, and applies the file's light.
     // A name that is empty or leaves PUZZLE_PATH gives an empty puzzle and one line naming the
-    // room file.
+    // room file. The files it reads only in part are noted (WhyKeptAsRead): a puzzle file that
+    // held objects its puzzle left out or could not be read, and the room file (roomFile, the
+    // path it was read from) when one of its puzzles was, or when it names puzzles past the four
+    // faces or a puzzle outside PUZZLE_PATH.
     void LoadPuzzles(const RoomData& roomData, const std::string& roomFile = std::string());
     // Replaces the puzzles by four empty ones named after the default puzzle files.
     void MakeDefaultPuzzles();
@@ -81,8 +84,16 @@ public:
     // (plat::WriteFilesAtomically, the room file last). False, with one "ERROR: Could not save
     // <name>: ..." line on the console naming the file and, where known, why, when the base is
     // empty or a file could not be written (a puzzle of more objects than its file may hold
-    // among them): then none of the room's old files has changed.
+    // among them) or is one this room read only in part (WhyKeptAsRead): then none of the room's
+    // old files has changed. Saved under another name, such a room writes its new files whole.
     bool Save(const std::string& name);
+    // Why no save may write over the file at that path, one this room was read from that held
+    // more than the room took ("read in part (2 objects left out)"), or "" when a save may. The
+    // files stay noted until the room loads again: a room cleared or saved elsewhere meanwhile
+    // would still write over them with less.
+    std::string WhyKeptAsRead(const std::string& path) const;
+    // Whether Save(name) would be refused for writing over such a file.
+    bool KeepsFilesOf(const std::string& name) const;
     // Reads ROOM_PATH + name and its puzzles. With skipIfLoaded, the room already loaded under
     // that name is left as it is unless it was changed since: a room left unsaved is shown as its
     // files hold it. A room file that is missing or does not parse changes nothing (one line) and
@@ -116,6 +127,17 @@ private:
     void TakeFiledImage();
     // Whether the face's puzzle is in one of the forms its file was seen in.
     bool IsPuzzleAsFiled(unsigned face) const;
+    // Notes a file read only in part, once; nothing for an empty path.
+    void NoteReadInPart(const std::string& path, const std::string& why);
+    // Notes the file the puzzle read only in part, if any, and the room file that names it.
+    void NoteReadInPart(const CPuzzle& puzzle, const std::string& roomFile);
+
+    // A file the room was read from and could not take whole, and why.
+    struct FileReadInPart
+    {
+        std::string path;
+        std::string why;
+    };
 
     std::vector<std::unique_ptr<CPuzzle>> m_puzzles; // index = face
     int m_focusedFace = -1;
@@ -129,6 +151,7 @@ private:
     std::vector<std::vector<std::string>> m_filedPuzzles;
     std::string m_filedLight;
     bool m_filed = false;
+    std::vector<FileReadInPart> m_readInPart; // since the last load
     std::array<math::Quad, kFaceCount> m_faces;
 };
 } // namespace QUORB

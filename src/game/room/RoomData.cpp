@@ -6,6 +6,7 @@
 #include "engine/gfx/core/LightXml.h"
 #include "game/files/GameDataFiles.h"
 #include "game/files/GameFileReport.h"
+#include "game/room/CRoom.h"
 
 #include <tinyxml.h>
 
@@ -14,6 +15,58 @@
 
 namespace QUORB
 {
+namespace
+{
+// The room's puzzle names, one per entry of the list whatever its "size" says, so a damaged size
+// costs no face and the next save writes the right one. A size that is no whole number or other
+// than the entries is one line; a size past the entries still gives each face up to it an empty
+// name (a face without a puzzle file), as such a room has always loaded. At most
+// kMaxStringListSize names, with one line for the rest.
+void ReadPuzzleNames(const TiXmlNode* list, std::vector<std::string>& names)
+{
+    names.clear();
+    const TiXmlNode* child = XmlFirstChildElement(list);
+    for (; child != nullptr && names.size() < static_cast<std::size_t>(kMaxStringListSize);
+         child = XmlNextSiblingElement(child))
+    {
+        names.emplace_back();
+        XmlReadString(child, &names.back());
+    }
+    if (child != nullptr)
+        ReportGameFileFault("RoomData::Read", child,
+                            "the room names more than " + std::to_string(kMaxStringListSize) +
+                                " puzzles; the rest are left out");
+    const std::size_t present = names.size();
+    const std::string found =
+        std::to_string(present) + (present == 1   ? " puzzle name follows; it is read"
+                                   : present == 0 ? " puzzle names follow; the list is empty"
+                                                  : " puzzle names follow; they are read");
+    int size = 0;
+    if (!XmlReadListSize(list, &size) || size < 0)
+    {
+        const char* text = list->ToElement() != nullptr ? list->ToElement()->Attribute("size") : nullptr;
+        ReportGameFileFault(
+            "RoomData::Read", list,
+            std::string("the puzzle list's size ") +
+                (text != nullptr ? "\"" + std::string(text).substr(0, 64) + "\" is no count" : "is missing") +
+                " and " + found);
+        return;
+    }
+    const auto sized = static_cast<std::size_t>(size);
+    if (sized == present)
+        return;
+    const std::size_t faces = sized < CRoom::kFaceCount ? sized : CRoom::kFaceCount;
+    std::string what = "the puzzle list's size " + std::to_string(size) + " but " + found;
+    if (faces > present)
+    {
+        what +=
+            ", and the " + std::to_string(faces - present) + " face(s) up to the size have no puzzle file";
+        names.resize(faces);
+    }
+    ReportGameFileFault("RoomData::Read", list, what);
+}
+} // namespace
+
 RoomData::RoomData() : light{} {}
 
 bool RoomData::Write(TiXmlNode* parent, const RoomData& record)
@@ -45,7 +98,7 @@ bool RoomData::Read(const TiXmlNode* node, RoomData& record)
     XmlReadString(child, &record.name);
     child = XmlNextSiblingElement(child);
     if (child != nullptr)
-        ReadStringList(child, record.puzzleNames);
+        ReadPuzzleNames(child, record.puzzleNames);
     child = XmlNextSiblingElement(child);
     std::vector<std::string> unread;
     const bool lightRead = [&]

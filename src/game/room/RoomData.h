@@ -20,8 +20,10 @@ struct RoomData
     // Appends the "RoomData" element; false, writing nothing, for a null or non-element parent.
     static bool Write(TiXmlNode* parent, const RoomData& record);
     // False, with one line, for a null element or one without children; fields past a missing
-    // or bad child keep their values. The light is read field by field: those that do not read
-    // keep their values, with one line naming them.
+    // or bad child keep their values. The puzzle names are read by the list's entries, whatever
+    // its size says (one line when it disagrees; a size past the entries gives the faces up to it
+    // empty names). The light is read field by field: those that do not read keep their values,
+    // with one line naming them.
     static bool Read(const TiXmlNode* node, RoomData& record);
 
     std::string name;

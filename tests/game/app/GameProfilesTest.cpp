@@ -431,8 +431,9 @@ TEST(GameProfilesTest, ANameDifferingOnlyInCaseNeverMakesASecondFile)
 
 // The player's settings file damaged the ways a hand edit or a bad disk damages it: the game
 // starts with every field that reads and the shipped settings for the rest (the three skins
-// among them), and "Save & Quit" loses nothing. A file it could read only in part is left as it
-// is, with one line, until the player changes a setting; then the whole record is saved.
+// among them), and "Save & Quit" (and "Exit", the same save) loses nothing. A file it could read
+// only in part, or not at all, is left as it is, with one line, until the player changes a
+// setting; then the whole record is saved.
 TEST(GameProfilesTest, ADamagedSettingsFileCostsOnlyWhatCannotBeReadAndIsKeptUntilChanged)
 {
     const std::string shipped = ReadWhole(testsupport::RepoPath("data/files/xmlfiles/QUORBSettings.xml"));
@@ -452,6 +453,17 @@ TEST(GameProfilesTest, ADamagedSettingsFileCostsOnlyWhatCannotBeReadAndIsKeptUnt
     std::string utf16 = "\xFF\xFE";
     for (const char c : mine)
         utf16 += std::string(1, c) + '\0';
+    // The files the XML reader refuses whole before a parse: an element of 80,000 attributes (the
+    // parse would hold the start up for seconds), more bytes than a data file may hold, elements
+    // nested past the bound.
+    std::string attributes = "<QUORBSettings";
+    for (int i = 0; i < 80000; ++i)
+        attributes += " a" + std::to_string(i) + "=\"\"";
+    std::string nested;
+    for (int i = 0; i < 300; ++i)
+        nested += "<a>";
+    for (int i = 0; i < 300; ++i)
+        nested += "</a>";
     struct Case
     {
         const char* what;
@@ -469,6 +481,12 @@ TEST(GameProfilesTest, ADamagedSettingsFileCostsOnlyWhatCannotBeReadAndIsKeptUnt
          true, "High", "Ann.xml"},
         {"UTF-16", utf16, true, "Medium", ""},
         {"a NUL byte", replaced(mine, "Ann.xml", std::string("Ann\0.xml", 8)), true, "Medium", ""},
+        {"an element of 80,000 attributes", replaced(mine, "<QUORBSettings", attributes), true, "Medium", ""},
+        {"9 MB", replaced(mine, "<File>", "<!--" + std::string(9 << 20, 'x') + "--><File>"), true, "Medium",
+         ""},
+        {"no XML", "GraphicsQuality = High\nLastUsedProfile = Ann.xml\n", true, "Medium", ""},
+        {"elements nested 300 deep", replaced(mine, "</QUORBSettings>", nested + "</QUORBSettings>"), true,
+         "Medium", ""},
     };
     for (const Case& c : cases)
     {

@@ -9,6 +9,7 @@
 #include "game/app/CQUORB.h"
 #include "game/camera/CCamera.h"
 #include "game/menus/BaseMenu.h"
+#include "game/menus/RoomSelectionMenu.h"
 #include "game/room/CRoom.h"
 
 #include <gtest/gtest.h>
@@ -182,19 +183,26 @@ TEST_F(IntoARoomRoad, FromTheMainMenuIntoAPuzzleAndBackWithTheBackRow)
     EXPECT_TRUE(WaitFor("MainMenu", kOpen, 1.0));
 }
 
-TEST_F(IntoARoomRoad, TheEmptyRoomCannotBeEnteredButCanBeBuiltIn)
+// The empty room is no room to play: "Play" does not list it. "Editor" offers it as "New Room",
+// to build in; out of create-puzzle mode its faces cannot be entered.
+TEST_F(IntoARoomRoad, TheEmptyRoomIsNoRoomToPlayButTheEditorBuildsInIt)
 {
     FromTheMainMenu("Play", "RoomSelectionMenu");
-    IntoTheRoom("ButtonU:EmptyRoom.xml", "EmptyRoom.xml");
-    EXPECT_EQ(Label(), "Cannot Enter");
-    ASSERT_TRUE(m_world->Click("PuzzleLookAtMenu", "StartPuzzleButton"));
-    EXPECT_FALSE(m_world->Game().IsEditorMode());
+    for (const std::string& row : m_world->ScrollListNames("RoomSelectionMenu", "RoomButtons"))
+        EXPECT_EQ(row.find("EmptyRoom"), std::string::npos) << row;
+    Back();
+    ASSERT_TRUE(WaitFor("RoomSelectionMenu", kClosed, 1.0));
+    ASSERT_TRUE(WaitFor("BackMenu", kClosed, 1.0));
+    FromTheMainMenu("Editor", "RoomSelectionMenu");
+    IntoTheRoom(QUORB::RoomSelectionMenu::kNewRoomButton, "EmptyRoom.xml");
+    EXPECT_EQ(Label(), "Create Puzzle");
 
-    // In create-puzzle mode the menu says so once it comes up again.
     m_world->Console("togglecm");
     ASSERT_TRUE(m_world->Click("PuzzleLookAtMenu", "RightArrow"));
     m_world->Step();
     ASSERT_TRUE(WaitFor("PuzzleLookAtMenu", kOpen));
-    EXPECT_EQ(Label(), "Create Puzzle");
+    EXPECT_EQ(Label(), "Cannot Enter");
+    ASSERT_TRUE(m_world->Click("PuzzleLookAtMenu", "StartPuzzleButton"));
+    EXPECT_FALSE(m_world->Game().IsEditorMode());
 }
 } // namespace

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 
 using Strings = std::vector<std::string>;
@@ -33,9 +34,10 @@ class RoomSelectionMenuTest : public ::testing::Test
 {
 protected:
     // A game whose settings list these rooms (each a file of four empty puzzles), with a profile
-    // "Player.xml" unlocking the given campaign rooms loaded. The committed empty room and the
-    // campaign's Tutorial are taken away so the lists hold only the test's rooms.
-    void Boot(const Strings& campaign, const Strings& playerMade, const Strings& unlocked = Strings())
+    // "Player.xml" unlocking the given campaign rooms loaded. The campaign's Tutorial is taken
+    // away so the lists hold only the test's rooms, and so is the committed empty room unless kept.
+    void Boot(const Strings& campaign, const Strings& playerMade, const Strings& unlocked = Strings(),
+              bool keepEmptyRoom = false)
     {
         gametest::MenuTestSetup setup;
         setup.files["files/xmlfiles/QUORBSettings.xml"] = roommenutest::SettingsXml(campaign, playerMade);
@@ -43,7 +45,8 @@ protected:
             for (const std::string& room : *rooms)
                 roommenutest::AddRoom(setup.files, room, std::vector<puzzletest::PuzzleText>(4));
         setup.files["files/profiles/Player.xml"] = roommenutest::ProfileXml(unlocked);
-        roommenutest::RemoveBeforeStart(setup, "files/rooms/EmptyRoom.xml");
+        if (!keepEmptyRoom)
+            roommenutest::RemoveBeforeStart(setup, "files/rooms/EmptyRoom.xml");
         roommenutest::RemoveBeforeStart(setup, "files/rooms/Tutorial.xml");
         m_world = std::make_unique<gametest::MenuTestWorld>(setup);
         ASSERT_TRUE(m_world->Booted());
@@ -116,6 +119,42 @@ TEST_F(RoomSelectionMenuTest, TheListHoldsBothSectionsInOrderWithTheirLabels)
         y = view.y + static_cast<int>(sprite->GetHeight() + 3.0f);
     }
     EXPECT_EQ(m_world->Unit(kMenu, "ButtonC:Alpha.xml").height, 37); // half the bar's height
+}
+
+// The empty room the game starts in is every new room's template, made by nobody: it is never
+// among the player's rooms, even where a settings file saved so lists it. In play the list leaves
+// it out; while rooms are built the player-made section begins with "New Room", which enters it.
+TEST_F(RoomSelectionMenuTest, TheStartRoomIsNoPlayersRoomAndTheEditorListsItAsNewRoom)
+{
+    Boot({"Alpha.xml"}, {"EmptyRoom.xml", "Mine.xml"}, {"Alpha.xml"}, true);
+    ASSERT_TRUE(std::filesystem::exists(m_world->Folder() + "files/rooms/EmptyRoom.xml"));
+    EXPECT_EQ(m_world->Game().GetSettings().m_roomsMadeByPlayer, Strings({"Mine.xml"}));
+    const Strings played = {"MainText", "ButtonC:Alpha.xml", "UserText", "ButtonU:Mine.xml"};
+    EXPECT_EQ(m_world->ScrollListNames(kMenu, kList), played);
+    Open();
+    EXPECT_FALSE(m_world->Unit(kMenu, QUORB::RoomSelectionMenu::kNewRoomButton).visible);
+
+    // Building: "New Room" heads the player's rooms, and a press enters the empty room.
+    const Strings built = {"MainText", "ButtonC:Alpha.xml", "UserText",
+                           QUORB::RoomSelectionMenu::kNewRoomButton, "ButtonU:Mine.xml"};
+    for (const bool building : {true, false})
+    {
+        SCOPED_TRACE(building ? "building" : "playing");
+        m_world->Send(kMenu, MSG_CloseMenuForced);
+        if (m_world->Game().IsCreatePuzzleMode() != building)
+            m_world->Console("togglecm");
+        Open();
+        EXPECT_EQ(m_world->ScrollListNames(kMenu, kList), building ? built : played);
+        EXPECT_EQ(m_world->Unit(kMenu, QUORB::RoomSelectionMenu::kNewRoomButton).visible, building);
+    }
+    m_world->Send(kMenu, MSG_CloseMenuForced);
+    m_world->Console("togglecm");
+    Open();
+    EXPECT_EQ(Label(QUORB::RoomSelectionMenu::kNewRoomButton), "TextN=New Room");
+    ASSERT_TRUE(m_world->Hover(kMenu, "ButtonU:Mine.xml", 0.1));
+    ASSERT_TRUE(m_world->Click(kMenu, QUORB::RoomSelectionMenu::kNewRoomButton));
+    EXPECT_EQ(LoadedRoom(), "EmptyRoom.xml");
+    EXPECT_EQ(m_world->MenuState(kMenu), BaseMenu::STATE_Closing);
 }
 
 TEST_F(RoomSelectionMenuTest, RoomsSavedLaterJoinTheirSection)

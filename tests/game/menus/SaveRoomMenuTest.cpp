@@ -443,4 +443,32 @@ TEST_F(SaveRoomMenuTest, RefusedNamesSayWhyAndWriteNothing)
     EXPECT_EQ(Texts(), Strings({SaveRoomMenu::kSavedText}));
     EXPECT_EQ(m_world->MenuState(kDialog), kClosing);
 }
+
+// A room whose puzzle file the game could read only in part keeps its files: the dialog says
+// so and stays, and under a new name the room is saved.
+TEST_F(SaveRoomMenuTest, ARoomReadInPartIsSavedUnderANewNameOnly)
+{
+    gametest::MenuTestSetup setup = RoomsSetup();
+    std::vector<puzzletest::PuzzleText> four(4);
+    four[0].widgets.push_back(puzzletest::DescriptionXml("WidgetDescription", "Hovercraft",
+                                                         math::Vector3(0.0f, 0.0f, 20.0f), 1.0f));
+    roommenutest::AddRoom(setup.files, "Odd.xml", four);
+    setup.files["files/xmlfiles/QUORBSettings.xml"] =
+        roommenutest::SettingsXml({"Camp.xml", "Tutorial.xml"}, {"Lab.xml", "Odd.xml"});
+    Boot(setup);
+    m_world->Console("loadroom Odd.xml false");
+    OpenDialog(SaveRoomMenu::THEN_NOTHING);
+    EXPECT_EQ(Box(), "Odd");
+    const auto before = Files();
+    m_world->ClearMessages();
+    SaveAs("Odd");
+    EXPECT_EQ(Texts(), Strings({SaveRoomMenu::kReadInPartText}));
+    EXPECT_EQ(m_world->MenuState(kDialog), kOpen);
+    EXPECT_EQ(Changed(before), Strings());
+
+    m_world->ClearMessages();
+    SaveAs("Even");
+    EXPECT_EQ(Texts(), Strings({SaveRoomMenu::kSavedText}));
+    EXPECT_TRUE(Exists("files/rooms/Even.xml"));
+}
 } // namespace

@@ -10,13 +10,18 @@
 #include "engine/GobManager.h"
 #include "engine/POVComp.h"
 #include "game/app/CQUORB.h"
+#include "game/files/GameDataFiles.h"
 #include "game/room/CPuzzle.h"
 #include "game/room/CRoom.h"
+#include "game/room/RoomData.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -137,13 +142,14 @@ std::vector<Damage> Damages()
     return damages;
 }
 
-// A room "Play.xml" whose front puzzle is given and whose other three are empty, loaded through
-// the console and focused on its front face, the water drained below the floor.
+// A room "Play.xml" whose front puzzle is given and whose other three are empty (or the room
+// file given), loaded through the console and focused on its front face, the water drained below
+// the floor.
 struct DamagedWorld
 {
     explicit DamagedWorld(const PuzzleText& front) : DamagedWorld(PuzzleXml(front)) {}
 
-    explicit DamagedWorld(const std::string& frontText)
+    explicit DamagedWorld(const std::string& frontText, const std::string& roomText = std::string())
     {
         GameTestSetup setup;
         setup.copyRooms = true;
@@ -151,7 +157,9 @@ struct DamagedWorld
         for (int i = 1; i < 4; ++i)
             setup.files["files/puzzles/Play_Puzzle_" + std::to_string(i) + ".xml"] = PuzzleXml(PuzzleText());
         setup.files["files/rooms/Play.xml"] =
-            RoomXml({kPuzzleFile, "Play_Puzzle_1.xml", "Play_Puzzle_2.xml", "Play_Puzzle_3.xml"});
+            !roomText.empty()
+                ? roomText
+                : RoomXml({kPuzzleFile, "Play_Puzzle_1.xml", "Play_Puzzle_2.xml", "Play_Puzzle_3.xml"});
         world = std::make_unique<GameTestWorld>(setup);
         if (!world->Booted())
             return;
@@ -192,6 +200,36 @@ struct DamagedWorld
             EXPECT_TRUE(math::IsValidFloat(s.x) && math::IsValidFloat(s.y) && math::IsValidFloat(s.z))
                 << gob->GetArchetypeName() << " scaled " << s;
         }
+    }
+
+    // Every room and puzzle file of the world with what it holds.
+    std::map<std::string, std::string> RoomFiles() const
+    {
+        std::map<std::string, std::string> files;
+        for (const char* folder : {"files/rooms", "files/puzzles"})
+            for (const auto& entry : std::filesystem::directory_iterator(world->Folder() + folder))
+            {
+                if (!entry.is_regular_file())
+                    continue;
+                std::ifstream in(entry.path(), std::ios::binary);
+                files[entry.path().filename().string()] =
+                    std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            }
+        return files;
+    }
+
+    // A console line that is refused with the one "ERROR:" line given, which goes to the log as
+    // well, and writes nothing.
+    void ExpectRefused(const std::string& line, const std::string& refusal) const
+    {
+        SCOPED_TRACE(line);
+        const std::map<std::string, std::string> before = RoomFiles();
+        testsupport::LogCapture logged;
+        const std::vector<std::string> shown = world->Console(line);
+        ASSERT_EQ(shown.size(), 2u) << ::testing::PrintToString(shown);
+        EXPECT_EQ(shown[0].rfind(">ERROR: Could not save ", 0), 0u) << shown[0];
+        EXPECT_EQ(logged.Lines(), std::vector<std::string>{"Console: " + refusal});
+        EXPECT_EQ(RoomFiles(), before) << "nothing written";
     }
 
     std::unique_ptr<GameTestWorld> world;
@@ -399,5 +437,157 @@ TEST(DamagedPuzzle, ADamagedCountCostsNoObjectAndTheNextSaveKeepsThemAll)
         CPuzzle* again = play.world->Game().GetRoom()->GetPuzzle(0);
         ASSERT_NE(again, nullptr);
         expectAll(again);
+    }
+}
+
+// A puzzle file the game could read only in part (an object of an archetype no object is built
+// from, a description that does not read, an object outside the world, an element of no list, a
+// file that does not parse) is never saved over with less: "saveroom" of the room's own name,
+// and "savepuzas" of the file, each refuse with one "ERROR:" line naming the file and write
+// nothing, also once the room has been emptied. Under another name the room, as the game holds
+// it, is saved whole. A damaged count or field costs no object, and the room's own save goes
+// through.
+TEST(DamagedPuzzle, AFileReadInPartIsKeptAsItIsAndTheRoomSavesUnderAnotherName)
+{
+    PuzzleText front;
+    front.budget = 3;
+    front.objectives.push_back(DescriptionXml("ObjectiveDescription", "LocationObjective",
+                                              math::Vector3(0.0f, -9.0f, 20.0f), 4.0f, LocationXml()));
+    front.quorbs.push_back(
+        DescriptionXml("QuorbDescription", "QUORBBall", math::Vector3(0.0f, -5.0f, 20.0f), 1.0f));
+    front.widgets.push_back(
+        DescriptionXml("WidgetDescription", "HardNode", math::Vector3(-6.0f, -9.0f, 20.0f), 1.0f));
+    auto with = [&front](const std::string& widget)
+    {
+        PuzzleText damaged = front;
+        damaged.widgets.push_back(widget);
+        return PuzzleXml(damaged);
+    };
+    const std::string whole = PuzzleXml(front);
+    auto replaced = [&whole](const std::string& from, const std::string& to)
+    {
+        std::string text = whole;
+        return text.replace(text.find(from), from.size(), to);
+    };
+    const char* const oneObject = "read in part (1 object left out)";
+    const struct
+    {
+        const char* what;
+        std::string text;
+        std::string why; // empty: nothing is lost and the room is saved
+    } cases[] = {
+        {"an archetype no object is built from",
+         with(DescriptionXml("WidgetDescription", "Hovercraft", math::Vector3(6.0f, -9.0f, 20.0f), 1.0f)),
+         oneObject},
+        {"a description that does not read", with("<GobDescription name=\"WidgetDescription\"/>"), oneObject},
+        {"an object outside the world",
+         with(DescriptionXml("WidgetDescription", "HardNode", math::Vector3(500.0f, -9.0f, 20.0f), 1.0f)),
+         oneObject},
+        {"an element of no list", replaced("</Puzzle>", "<Gadget/></Puzzle>"),
+         "read in part (1 unknown element left out)"},
+        {"a file that does not parse", whole.substr(0, whole.size() / 2), "it could not be read"},
+        {"a count that is no number", replaced("\"NumQuorbs\">1<", "\"NumQuorbs\">abc<"), ""},
+        {"a second count", replaced("</Puzzle>", "<uint name=\"NumQuorbs\">7</uint></Puzzle>"), ""},
+        {"a coordinate that is no number", replaced(">-6.000000<", ">abc<"), ""},
+        {"no budget and offered widgets",
+         replaced("<int name=\"TotalBudget\">3</int><int name=\"AvailableWidgets\">31</int>", ""), ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        DamagedWorld play(c.text);
+        ASSERT_TRUE(play.world && play.world->Booted());
+        const std::size_t widgets = play.puzzle->GetWidgetIDs().size();
+        if (c.why.empty())
+        {
+            EXPECT_EQ(play.world->Console("saveroom Play.xml").front(),
+                      ">Function: saveroom called successfully.");
+            QUORB::CPuzzle saved;
+            ASSERT_TRUE(QUORB::LoadPuzzleFile(saved, play.world->Folder() + "files/puzzles/" + kPuzzleFile));
+            EXPECT_EQ(saved.GetObjectives().size(), 1u);
+            EXPECT_EQ(saved.GetQuorbIDs().size(), 1u);
+            EXPECT_EQ(saved.GetWidgetIDs().size(), 1u);
+            continue;
+        }
+        const std::string kept = c.why + "; kept as it is";
+        play.ExpectRefused("saveroom Play.xml", "ERROR: Could not save Play.xml: Play_Puzzle_0.xml: " + kept);
+        const std::string path = play.world->Folder() + "files/puzzles/" + kPuzzleFile;
+        play.ExpectRefused("savepuzas Play_Puzzle_0.xml", "ERROR: Could not save " + path + ": " + kept);
+
+        // Under a new name the room is written, whole as the game holds it.
+        EXPECT_EQ(play.world->Console("saveroom Copy.xml").front(),
+                  ">Function: saveroom called successfully.");
+        QUORB::CPuzzle copy;
+        ASSERT_TRUE(QUORB::LoadPuzzleFile(copy, play.world->Folder() + "files/puzzles/Copy_Puzzle_0.xml"));
+        EXPECT_EQ(copy.GetWidgetIDs().size(), widgets);
+        EXPECT_TRUE(copy.GetPartlyReadWhy().empty());
+
+        // Neither that save nor emptying the room makes the file one to save over.
+        play.world->Console("setroomempty");
+        play.ExpectRefused("saveroom Play.xml", "ERROR: Could not save Play.xml: Play_Puzzle_0.xml: " + kept);
+    }
+}
+
+// A room file read only in part (puzzles past the four faces, a puzzle name outside the puzzle
+// folder, a puzzle that could not be read whole under a name of its own) is kept as it is; a
+// puzzle list whose size disagrees with its names costs no face, and the room saved over its own
+// file writes the right size.
+TEST(DamagedPuzzle, ARoomFileReadInPartIsKeptAndADamagedSizeCostsNoPuzzle)
+{
+    const std::vector<std::string> four = {kPuzzleFile, "Play_Puzzle_1.xml", "Play_Puzzle_2.xml",
+                                           "Play_Puzzle_3.xml"};
+    auto room = [](std::vector<std::string> names, const std::string& size)
+    {
+        std::string text = RoomXml(names);
+        const std::string from = "size=\"" + std::to_string(names.size()) + "\"";
+        return text.replace(text.find(from), from.size(), "size=\"" + size + "\"");
+    };
+    std::vector<std::string> five = four;
+    five.push_back("Play_Puzzle_4.xml");
+    std::vector<std::string> outside = four;
+    outside[2] = "../Play_Puzzle_2.xml";
+    std::vector<std::string> shared = four;
+    shared[0] = "Shared.xml";
+    PuzzleText front;
+    front.widgets.push_back(
+        DescriptionXml("WidgetDescription", "Hovercraft", math::Vector3(6.0f, -9.0f, 20.0f), 1.0f));
+    const struct
+    {
+        const char* what;
+        std::string room;
+        std::string refusal; // empty: the room is saved with its four puzzles
+    } cases[] = {
+        {"five puzzles", room(five, "5"),
+         "Play.xml: read in part (1 puzzle name(s) past the four faces left out)"},
+        {"a puzzle outside the folder", room(outside, "4"),
+         "Play.xml: read in part (a puzzle name outside the puzzle folder left out)"},
+        {"a puzzle read in part under a name of its own", room(shared, "4"),
+         "Play.xml: its puzzle Shared.xml was read in part"},
+        {"a size of 2", room(four, "2"), ""},
+        {"a size of 4 over two names", room({kPuzzleFile, "Play_Puzzle_1.xml"}, "4"), ""},
+        {"a size of -1", room(four, "-1"), ""},
+        {"a size that is no number", room(four, "4,0"), ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        DamagedWorld play(PuzzleXml(PuzzleText()), c.room);
+        ASSERT_TRUE(play.world && play.world->Booted());
+        std::ofstream(play.world->Folder() + "files/puzzles/Shared.xml") << PuzzleXml(front);
+        play.world->Console("loadroom Play.xml false");
+        if (!c.refusal.empty())
+        {
+            play.ExpectRefused("saveroom Play.xml",
+                               "ERROR: Could not save Play.xml: " + c.refusal + "; kept as it is");
+            EXPECT_EQ(play.world->Console("saveroom Copy.xml").front(),
+                      ">Function: saveroom called successfully.");
+            continue;
+        }
+        EXPECT_EQ(play.room->GetPuzzleCount(), 4u);
+        EXPECT_EQ(play.world->Console("saveroom Play.xml").front(),
+                  ">Function: saveroom called successfully.");
+        QUORB::RoomData saved;
+        ASSERT_TRUE(QUORB::LoadRoomDataFile(saved, play.world->Folder() + "files/rooms/Play.xml"));
+        EXPECT_EQ(saved.puzzleNames, four);
     }
 }
