@@ -108,16 +108,26 @@ std::string NameArg(lua_State* L, int index)
     return std::string(name, length);
 }
 
+// A handle of the file at `name` opened as `mode` asks, on the top of the stack; false, with nil
+// and the reason pushed over it as `road`'s failure, when the file does not open.
+bool PushOpened(lua_State* L, const std::string& name, const std::string& mode, const char* road)
+{
+    std::FILE** slot = NewHandle(L);
+    std::string why;
+    bool refused = false;
+    *slot = OpenNamed(name, mode, why, refused);
+    if (*slot)
+        return true;
+    Fail(L, road, why, refused);
+    return false;
+}
+
 // io.open(name [, mode])
 int Open(lua_State* L)
 {
     const std::string name = NameArg(L, 1);
     const std::string mode = luaL_optstring(L, 2, "r");
-    std::FILE** slot = NewHandle(L);
-    std::string why;
-    bool refused = false;
-    *slot = OpenNamed(name, mode, why, refused);
-    return *slot ? 1 : Fail(L, "io.open", why, refused);
+    return PushOpened(L, name, mode, "io.open") ? 1 : 2;
 }
 
 // The iterator io.lines(name) gives: a line a call, the file closed once it is read to its end.
@@ -148,13 +158,8 @@ int Lines(lua_State* L)
         lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
         return lua_gettop(L);
     }
-    const std::string name = NameArg(L, 1);
-    std::FILE** slot = NewHandle(L);
-    std::string why;
-    bool refused = false;
-    *slot = OpenNamed(name, "r", why, refused);
-    if (!*slot)
-        return Fail(L, "io.lines", why, refused);
+    if (!PushOpened(L, NameArg(L, 1), "r", "io.lines"))
+        return 2;
     lua_pushcclosure(L, &ReadLineClosingAtEnd, 1);
     return 1;
 }
@@ -170,13 +175,8 @@ int DefaultFile(lua_State* L, const char* road, const char* mode, int which)
         lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
         return lua_gettop(L);
     }
-    const std::string name = NameArg(L, 1);
-    std::FILE** slot = NewHandle(L);
-    std::string why;
-    bool refused = false;
-    *slot = OpenNamed(name, mode, why, refused);
-    if (!*slot)
-        return Fail(L, road, why, refused);
+    if (!PushOpened(L, NameArg(L, 1), mode, road))
+        return 2;
     lua_pushvalue(L, -1);
     lua_rawseti(L, LUA_ENVIRONINDEX, which);
     return 1;

@@ -358,7 +358,7 @@ TEST(DamagedPuzzle, APuzzlePastTheObjectCapLoadsItsFirstObjectsWithOneLine)
     play.ExpectTheWorldFinite();
 }
 
-// A list's count damaged the ways the files were (none, no number, fewer or more than its
+// A list's count damaged the ways players' files were found (none, no number, fewer or more than its
 // objects): every object the file describes is read into its own list, the count gets one line
 // naming the file, and the room saved and loaded again holds them all, without a line.
 TEST(DamagedPuzzle, ADamagedCountCostsNoObjectAndTheNextSaveKeepsThemAll)
