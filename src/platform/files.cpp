@@ -4,6 +4,7 @@
 #include "platform/log.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <filesystem>
@@ -170,13 +171,13 @@ bool MakeDirectories(const std::string& path)
 
 namespace
 {
-// By DataKind, in its order.
-constexpr std::uint64_t kDataLimits[] = {kMaxTextDataBytes, kMaxMediaBytes, kMaxScriptBytes};
-std::uint64_t s_dataLimits[] = {kMaxTextDataBytes, kMaxMediaBytes, kMaxScriptBytes};
+// By DataKind, in its order: the constants, and the limits in force (a test may lower them).
+constexpr std::array<std::uint64_t, 3> kDataLimits = {kMaxTextDataBytes, kMaxMediaBytes, kMaxScriptBytes};
+std::array<std::uint64_t, 3> s_dataLimits = kDataLimits;
 
 std::uint64_t& LimitOf(DataKind kind)
 {
-    return s_dataLimits[static_cast<int>(kind)];
+    return s_dataLimits[static_cast<std::size_t>(kind)];
 }
 
 const char* KindName(DataKind kind)
@@ -319,7 +320,7 @@ std::uint64_t DataFileLimit(DataKind kind)
 std::uint64_t SetDataFileLimit(DataKind kind, std::uint64_t bytes)
 {
     const std::uint64_t previous = LimitOf(kind);
-    LimitOf(kind) = bytes != 0 ? bytes : kDataLimits[static_cast<int>(kind)];
+    LimitOf(kind) = bytes != 0 ? bytes : kDataLimits[static_cast<std::size_t>(kind)];
     return previous;
 }
 

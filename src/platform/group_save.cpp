@@ -112,6 +112,21 @@ std::string FolderOf(const std::string& path)
     return slash == std::string::npos ? std::string(".") : (slash == 0 ? "/" : path.substr(0, slash));
 }
 
+// Each folder the files' targets stand in flushed once (PendingFile or JournalEntry).
+template <class File> void SyncFoldersOf(const std::vector<File>& files)
+{
+    std::vector<std::string> synced;
+    for (const File& file : files)
+    {
+        const std::string folder = FolderOf(file.target);
+        if (std::find(synced.begin(), synced.end(), folder) == synced.end())
+        {
+            synced.push_back(folder);
+            SyncFolderOf(file.target);
+        }
+    }
+}
+
 // The path absolute and normal, as the group rule compares paths.
 std::string Normal(const std::string& path)
 {
@@ -324,20 +339,6 @@ std::string CheckFound(const std::vector<JournalEntry>& entries)
                 (found == Found::Old && entry.was.Known());
     }
     return shown ? std::string() : "names no file that save made";
-}
-
-void SyncFoldersOf(const std::vector<JournalEntry>& entries)
-{
-    std::vector<std::string> synced;
-    for (const JournalEntry& entry : entries)
-    {
-        const std::string folder = FolderOf(entry.target);
-        if (std::find(synced.begin(), synced.end(), folder) == synced.end())
-        {
-            synced.push_back(folder);
-            SyncFolderOf(entry.target);
-        }
-    }
 }
 
 // The old file's second name, when it is the one the save made.
@@ -595,16 +596,7 @@ bool WriteFilesAtomically(const std::vector<FileToWrite>& files, std::string* fa
         }
         pending[i].renamed = true;
     }
-    std::vector<std::string> synced;
-    for (const PendingFile& entry : pending)
-    {
-        const std::string folder = FolderOf(entry.target);
-        if (std::find(synced.begin(), synced.end(), folder) == synced.end())
-        {
-            synced.push_back(folder);
-            SyncFolderOf(entry.target);
-        }
-    }
+    SyncFoldersOf(pending);
     for (const PendingFile& entry : pending)
     {
         if (KilledHere())

@@ -334,42 +334,50 @@ bool ToRgb(const std::vector<std::uint32_t>& pixels, UINT width, UINT height, st
 }
 } // namespace
 
+namespace
+{
+// The pixels handed to an stb writer as 8-bit RGB (`write(width, height, rgb)`, which appends to
+// `out`); false, with `out` empty, when they do not convert or nothing is written.
+template <class Write>
+bool EncodeRgb(const std::vector<std::uint32_t>& pixels, UINT width, UINT height,
+               std::vector<unsigned char>& out, Write write)
+{
+    std::vector<unsigned char> rgb;
+    out.clear();
+    if (!ToRgb(pixels, width, height, rgb))
+        return false;
+    if (write(static_cast<int>(width), static_cast<int>(height), rgb.data()) != 0 && !out.empty())
+        return true;
+    out.clear();
+    return false;
+}
+} // namespace
+
 bool EncodePng(const std::vector<std::uint32_t>& pixels, UINT width, UINT height,
                std::vector<unsigned char>& png)
 {
-    std::vector<unsigned char> rgb;
-    png.clear();
-    if (!ToRgb(pixels, width, height, rgb))
-        return false;
-    const int w = static_cast<int>(width), h = static_cast<int>(height);
-    return stbi_write_png_to_func(&AppendToVector, &png, w, h, 3, rgb.data(), w * 3) != 0 && !png.empty();
+    return EncodeRgb(pixels, width, height, png,
+                     [&png](int w, int h, const unsigned char* rgb)
+                     { return stbi_write_png_to_func(&AppendToVector, &png, w, h, 3, rgb, w * 3); });
 }
 
 bool EncodeBmp(const std::vector<std::uint32_t>& pixels, UINT width, UINT height,
                std::vector<unsigned char>& bmp)
 {
-    std::vector<unsigned char> rgb;
-    bmp.clear();
-    if (!ToRgb(pixels, width, height, rgb))
-        return false;
-    return stbi_write_bmp_to_func(&AppendToVector, &bmp, static_cast<int>(width), static_cast<int>(height), 3,
-                                  rgb.data()) != 0 &&
-           !bmp.empty();
+    return EncodeRgb(pixels, width, height, bmp,
+                     [&bmp](int w, int h, const unsigned char* rgb)
+                     { return stbi_write_bmp_to_func(&AppendToVector, &bmp, w, h, 3, rgb); });
 }
 
 bool EncodeJpg(const std::vector<std::uint32_t>& pixels, UINT width, UINT height,
                std::vector<unsigned char>& jpg)
 {
-    std::vector<unsigned char> rgb;
-    jpg.clear();
-    if (!ToRgb(pixels, width, height, rgb))
-        return false;
     // Above 90 stb keeps the colour at full resolution, so the console's and menus' small
     // coloured text stays sharp.
     constexpr int kQuality = 95;
-    return stbi_write_jpg_to_func(&AppendToVector, &jpg, static_cast<int>(width), static_cast<int>(height), 3,
-                                  rgb.data(), kQuality) != 0 &&
-           !jpg.empty();
+    return EncodeRgb(pixels, width, height, jpg,
+                     [&jpg](int w, int h, const unsigned char* rgb)
+                     { return stbi_write_jpg_to_func(&AppendToVector, &jpg, w, h, 3, rgb, kQuality); });
 }
 
 bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& bytes, std::string& reason)

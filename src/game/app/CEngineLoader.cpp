@@ -2,6 +2,7 @@
 
 #include "common/XmlFile.h"
 #include "game/app/StartupGlobals.h"
+#include "game/files/GameFileReport.h"
 #include "platform/log.h"
 
 #include <tinyxml.h>
@@ -41,13 +42,6 @@ void ReadText(const TiXmlElement* parent, const char* name, std::string& out)
         out = e->GetText();
 }
 
-// A value quoted for a line, cut short when long.
-std::string Quoted(const std::string& text)
-{
-    constexpr std::size_t kShown = 64;
-    return "\"" + (text.size() <= kShown ? text : text.substr(0, kShown) + "...") + "\"";
-}
-
 // A folder element: its text when that is a usable folder (StartupGlobals::MissingFolderFault);
 // otherwise the field keeps its value, the shipped folder, and one line says why. A missing
 // element is only listed in `missing`, said in one line for the whole file.
@@ -63,8 +57,8 @@ void ReadFolder(const TiXmlElement* parent, const char* name, std::string& out, 
     const std::string fault = StartupGlobals::MissingFolderFault(text, out);
     if (!fault.empty())
     {
-        Report("<" + std::string(name) + "> (line " + std::to_string(e->Row()) + ") " + Quoted(text) + " " +
-               fault + "; the built-in " + Quoted(out) + " is used");
+        Report("<" + std::string(name) + "> (line " + std::to_string(e->Row()) + ") " + QuotedForLine(text) +
+               " " + fault + "; the built-in " + QuotedForLine(out) + " is used");
         return;
     }
     out = text;

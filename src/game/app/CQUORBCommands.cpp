@@ -30,13 +30,6 @@ namespace QUORB
 {
 namespace
 {
-bool HasXmlExtension(const std::string& name)
-{
-    static const std::string kExtension = ".xml";
-    return name.size() >= kExtension.size() &&
-           EqualsIgnoringCase(name.substr(name.size() - kExtension.size()), kExtension);
-}
-
 // Objects are made only while a room stands; without one the line says so.
 bool HasRoomToCreateIn(const CRoom* room, const std::string& archetype)
 {

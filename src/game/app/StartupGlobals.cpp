@@ -1,6 +1,7 @@
 #include "game/app/StartupGlobals.h"
 
 #include "common/LuaUtil.h"
+#include "game/files/GameFileReport.h"
 #include "platform/files.h"
 #include "platform/log.h"
 
@@ -70,13 +71,6 @@ const ShippedNumberGlobal* FindNumber(const char* name)
         if (name && std::strcmp(entry.name, name) == 0)
             return &entry;
     return nullptr;
-}
-
-// A value quoted for a line, cut short when long.
-std::string Quoted(const std::string& text)
-{
-    constexpr std::size_t kShown = 64;
-    return "\"" + (text.size() <= kShown ? text : text.substr(0, kShown) + "...") + "\"";
 }
 
 std::string WithSeparator(std::string folder)
@@ -167,8 +161,8 @@ std::string StartupGlobals::Folder(const char* name)
     if (fault.empty())
         return folder;
     SayOnce("StartupGlobals::Folder", name, type + ':' + value,
-            std::string(name) + (value.empty() ? "" : " " + Quoted(value)) + " " + fault + "; the shipped " +
-                Quoted(entry->value) + " is used");
+            std::string(name) + (value.empty() ? "" : " " + QuotedForLine(value)) + " " + fault +
+                "; the shipped " + QuotedForLine(entry->value) + " is used");
     return entry->value;
 }
 

@@ -21,22 +21,6 @@ bool StartsWithIgnoringCase(const std::string& text, const std::string& prefix)
             return false;
     return true;
 }
-
-bool EndsWithXmlIgnoringCase(const std::string& name)
-{
-    static const char kXml[] = ".xml";
-    if (name.size() < 4)
-        return false;
-    for (std::size_t i = 0; i < 4; ++i)
-    {
-        char c = name[name.size() - 4 + i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        if (c != kXml[i])
-            return false;
-    }
-    return true;
-}
 } // namespace
 
 bool EqualsIgnoringCase(const std::string& a, const std::string& b)
@@ -44,9 +28,16 @@ bool EqualsIgnoringCase(const std::string& a, const std::string& b)
     return a.size() == b.size() && StartsWithIgnoringCase(a, b);
 }
 
+bool HasXmlExtension(const std::string& name)
+{
+    static const std::string kExtension = ".xml";
+    return name.size() >= kExtension.size() &&
+           EqualsIgnoringCase(name.substr(name.size() - kExtension.size()), kExtension);
+}
+
 bool IsSafeFileName(const std::string& name)
 {
-    const std::size_t baseLength = EndsWithXmlIgnoringCase(name) ? name.size() - 4 : name.size();
+    const std::size_t baseLength = HasXmlExtension(name) ? name.size() - 4 : name.size();
     if (baseLength == 0 || name.size() > kMaxFileNameLength)
         return false;
     if (name[0] == '.' || name.find("..") != std::string::npos)
@@ -78,7 +69,7 @@ bool IsReservedFileName(FileKind kind, const std::string& name, const std::vecto
                            [&name](const std::string& room)
                            {
                                const std::string base =
-                                   EndsWithXmlIgnoringCase(room) ? room.substr(0, room.size() - 4) : room;
+                                   HasXmlExtension(room) ? room.substr(0, room.size() - 4) : room;
                                return StartsWithIgnoringCase(name, base + "_Puzzle_");
                            });
     }

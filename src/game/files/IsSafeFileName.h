@@ -22,6 +22,9 @@ bool IsSafeFileName(const std::string& name);
 // matches names.
 bool EqualsIgnoringCase(const std::string& a, const std::string& b);
 
+// Whether the name ends in ".xml", in any case (".xml" alone included).
+bool HasXmlExtension(const std::string& name);
+
 // The kinds of file a name can be given to.
 enum class FileKind
 {

@@ -25,13 +25,6 @@ namespace
 // The reader the lines about a settings record name, its helpers' included.
 const char* const kReader = "QUORBSettings::Read";
 
-// A name in quotes for a line, cut short when long.
-std::string Quoted(const std::string& name)
-{
-    constexpr std::size_t kShown = 64;
-    return "\"" + (name.size() <= kShown ? name : name.substr(0, kShown) + "...") + "\"";
-}
-
 // A reading of one settings record: what the fields the file lacks keep (in the game the
 // shipped settings', else the defaults'), and whether the file gave less than it held.
 struct Reading
@@ -54,10 +47,7 @@ struct RoomList
     explicit RoomList(const char* name) : countName(name) {}
 
     const char* countName;
-    const TiXmlNode* countNode = nullptr;
-    bool counted = false;
-    unsigned int count = 0;
-    std::uint32_t present = 0; // "RoomFileName" entries, usable or not
+    ListCount count; // its entries: the "RoomFileName" elements, usable or not
     std::vector<std::string> names;
 };
 
@@ -65,16 +55,17 @@ struct RoomList
 void ReadRoomName(const TiXmlNode* node, RoomList& list, Reading& reading)
 {
     const auto limit = static_cast<std::uint32_t>(kMaxStringListSize);
-    if (list.present++ == limit)
+    if (list.count.present++ == limit)
         reading.Lost(node, std::string("the list after ") + list.countName + " holds more than " +
                                std::to_string(limit) + " room names; the rest are left out");
-    if (list.present > limit)
+    if (list.count.present > limit)
         return;
     std::string name;
     XmlReadString(node, &name);
     if (!IsSafeFileName(name))
     {
-        reading.Lost(node, "the room name " + Quoted(name) + " is no usable file name; it is left out");
+        reading.Lost(node,
+                     "the room name " + QuotedForLine(name) + " is no usable file name; it is left out");
         return;
     }
     list.names.push_back(name);
@@ -85,7 +76,8 @@ void ReadRoomName(const TiXmlNode* node, RoomList& list, Reading& reading)
 void TakeRoomList(const TiXmlNode* record, const RoomList& list, std::vector<std::string>& names,
                   Reading& reading)
 {
-    if (list.countNode == nullptr && list.present == 0)
+    const std::uint32_t present = list.count.present;
+    if (list.count.node == nullptr && present == 0)
     {
         reading.Lost(record, std::string("no ") + list.countName + " and no room names after it; the " +
                                  std::to_string(names.size()) + " room(s) of " + reading.fallback +
@@ -93,23 +85,14 @@ void TakeRoomList(const TiXmlNode* record, const RoomList& list, std::vector<std
         return;
     }
     names = list.names;
-    const std::string found = std::to_string(list.present) +
-                              (list.present == 1 ? " room name follows" : " room names follow") + "; " +
-                              (list.present == 0   ? "the list is empty"
-                               : list.present == 1 ? "it is read"
-                                                   : "they are read");
-    if (list.countNode == nullptr)
-        ReportGameFileFault(kReader, record, std::string("no ") + list.countName + " but " + found);
-    else if (!list.counted)
-    {
-        std::string text;
-        XmlReadString(list.countNode, &text);
-        ReportGameFileFault(kReader, list.countNode,
-                            std::string(list.countName) + " " + Quoted(text) + " is no count and " + found);
-    }
-    else if (list.count != list.present)
-        ReportGameFileFault(kReader, list.countNode,
-                            std::string(list.countName) + " " + std::to_string(list.count) + " but " + found);
+    const std::string found = std::to_string(present) +
+                              (present == 1 ? " room name follows" : " room names follow") + "; " +
+                              (present == 0   ? "the list is empty"
+                               : present == 1 ? "it is read"
+                                              : "they are read");
+    const std::string what = ListCountFault(list.countName, list.count, found);
+    if (!what.empty())
+        ReportGameFileFault(kReader, list.count.node != nullptr ? list.count.node : record, what);
 }
 
 // The "GameSkins" list into the skin map, by the skins present whatever its size says. A skin
@@ -154,7 +137,7 @@ void ReadSkins(const TiXmlNode* list, QUORBSettings& settings, Reading& reading)
         {
             const auto kept = settings.m_gameSkins.find(name);
             const bool replaced = kept != settings.m_gameSkins.end() && skins.count(name) == 0;
-            reading.Lost(child, "the game skin " + Quoted(name) + " has unreadable colours; " +
+            reading.Lost(child, "the game skin " + QuotedForLine(name) + " has unreadable colours; " +
                                     (replaced ? std::string("the one of ") + reading.fallback + " is used"
                                               : std::string("it is skipped")));
             if (replaced)
@@ -162,7 +145,7 @@ void ReadSkins(const TiXmlNode* list, QUORBSettings& settings, Reading& reading)
             continue;
         }
         if (!skins.emplace(name, std::move(colors)).second)
-            reading.Lost(child, "a second game skin " + Quoted(name) + "; the first is kept");
+            reading.Lost(child, "a second game skin " + QuotedForLine(name) + "; the first is kept");
     }
     if (!sized)
         ReportGameFileFault(kReader, list,
@@ -225,11 +208,11 @@ bool QUORBSettings::Read(const TiXmlNode* node, QUORBSettings& settings, const c
         for (RoomList& list : lists)
             if (name == list.countName)
                 counted = &list;
-        if (counted != nullptr && counted->countNode == nullptr)
+        if (counted != nullptr && counted->count.node == nullptr)
         {
-            counted->countNode = child;
+            counted->count.node = child;
             const common::XmlQuietNumbers quiet; // the count's line is TakeRoomList's
-            counted->counted = XmlReadUint(child, &counted->count);
+            counted->count.readable = XmlReadUint(child, &counted->count.value);
             current = counted;
             continue;
         }
@@ -242,7 +225,7 @@ bool QUORBSettings::Read(const TiXmlNode* node, QUORBSettings& settings, const c
         else if (field == nullptr)
             reading.Lost(child, "<" + child->ValueStr() + "> " +
                                     (name.empty() ? std::string("has no field name")
-                                                  : "names no setting " + Quoted(name)) +
+                                                  : "names no setting " + QuotedForLine(name)) +
                                     "; it is skipped");
         else
             *field = child;
@@ -251,7 +234,7 @@ bool QUORBSettings::Read(const TiXmlNode* node, QUORBSettings& settings, const c
     if (quality != nullptr)
         XmlReadString(quality, &settings.GraphicsQuality); // an empty one keeps the fallback's
     else
-        reading.Lost(element, std::string("no GraphicsQuality; ") + Quoted(settings.GraphicsQuality) +
+        reading.Lost(element, std::string("no GraphicsQuality; ") + QuotedForLine(settings.GraphicsQuality) +
                                   " of " + reading.fallback + " is used");
     if (skins != nullptr)
         ReadSkins(skins, settings, reading);
@@ -268,13 +251,13 @@ bool QUORBSettings::Read(const TiXmlNode* node, QUORBSettings& settings, const c
         // forgotten (the player is asked for a profile, as at the first start).
         if (!settings.LastUsedProfile.empty() && !IsSafeFileName(settings.LastUsedProfile))
         {
-            reading.Lost(lastUsed, "the last profile " + Quoted(settings.LastUsedProfile) +
+            reading.Lost(lastUsed, "the last profile " + QuotedForLine(settings.LastUsedProfile) +
                                        " is no usable file name; no profile is loaded");
             settings.LastUsedProfile.clear();
         }
     }
     else
-        reading.Lost(element, std::string("no LastUsedProfile; ") + Quoted(settings.LastUsedProfile) +
+        reading.Lost(element, std::string("no LastUsedProfile; ") + QuotedForLine(settings.LastUsedProfile) +
                                   " of " + reading.fallback + " is used");
     settings.m_roomMap.clear();
     for (const std::string& room : settings.m_roomsMadeByUs)

@@ -1,10 +1,10 @@
 #include "game/files/SaveGroups.h"
 
+#include "game/files/IsSafeFileName.h"
 #include "game/files/QUORBSettings.h"
 #include "platform/files.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -30,13 +30,10 @@ bool InFolder(const fs::path& file, const fs::path& folder)
     return !folder.empty() && file.parent_path() == folder;
 }
 
-bool EndsWithXml(const std::string& name)
+// "<name>.xml": something before the ending.
+bool IsNamedXml(const std::string& name)
 {
-    static const std::string kExtension = ".xml";
-    if (name.size() <= kExtension.size())
-        return false;
-    return std::equal(kExtension.begin(), kExtension.end(), name.end() - kExtension.size(),
-                      [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+    return name.size() > 4 && HasXmlExtension(name);
 }
 
 // "<base>_Puzzle_<n>.xml", as CRoom::Save names a room's puzzles.
@@ -62,11 +59,11 @@ bool IsSaveGroupMember(const SaveGroupFolders& folders, const std::string& lastP
         return true;
     const std::string lastName = last.filename().string();
     const std::string memberName = member.filename().string();
-    if (InFolder(last, NormalFolder(folders.rooms)) && EndsWithXml(lastName) &&
+    if (InFolder(last, NormalFolder(folders.rooms)) && IsNamedXml(lastName) &&
         InFolder(member, NormalFolder(folders.puzzles)) &&
         IsPuzzleOf(memberName, lastName.substr(0, lastName.size() - 4)))
         return true;
     return InFolder(last, NormalFolder(folders.xml)) && lastName == QUORBSettings::kFileName &&
-           InFolder(member, NormalFolder(folders.profiles)) && EndsWithXml(memberName);
+           InFolder(member, NormalFolder(folders.profiles)) && IsNamedXml(memberName);
 }
 } // namespace QUORB

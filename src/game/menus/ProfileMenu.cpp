@@ -26,11 +26,6 @@ const char* const kRowList = "ProfileButtons";
 const char* const kNewButton = "CreateProfile";
 const char* const kLoadButton = "LoadProfile";
 const char* const kTemplateFile = "Blank.xml";
-
-bool EndsWithXml(const std::string& name)
-{
-    return name.size() >= 4 && EqualsIgnoringCase(name.substr(name.size() - 4), ".xml");
-}
 } // namespace
 
 ProfileMenu::ProfileMenu(StateMachineComponent* owner) : SidePanelMenu(owner) {}
@@ -77,7 +72,7 @@ void ProfileMenu::Init()
 
 void ProfileMenu::AddProfileButton(const std::string& entry)
 {
-    const std::string file = EndsWithXml(entry) ? entry : entry + ".xml";
+    const std::string file = HasXmlExtension(entry) ? entry : entry + ".xml";
     // The template is read by every creation and never anybody's progress: loading it would make
     // it the current profile.
     if (entry.empty() || EqualsIgnoringCase(file, kTemplateFile))

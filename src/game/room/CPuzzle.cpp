@@ -604,15 +604,6 @@ constexpr PuzzleList kPuzzleLists[] = {{"NumObjectives", "ObjectiveDescription"}
                                        {"NumWidgets", "WidgetDescription"}};
 constexpr int kPuzzleListCount = 3;
 
-// What a list's count said and how many of its descriptions the file holds.
-struct ListTally
-{
-    const TiXmlNode* countNode = nullptr;
-    bool counted = false;
-    unsigned int count = 0;
-    std::uint32_t present = 0;
-};
-
 // The list an element's "name" names, as a count or as a role; -1 for none.
 int ListNamed(const TiXmlNode* node, bool asCount)
 {
@@ -625,38 +616,18 @@ int ListNamed(const TiXmlNode* node, bool asCount)
     return -1;
 }
 
-// A name or text in quotes for a line, cut short when long.
-std::string Quoted(const std::string& text)
-{
-    constexpr std::size_t kShown = 64;
-    return "\"" + (text.size() <= kShown ? text : text.substr(0, kShown) + "...") + "\"";
-}
-
 // The one line about a list whose count does not say how many descriptions follow; none when
 // it does, or when a list has neither count nor descriptions.
-void ReportListCount(const TiXmlNode* puzzle, const PuzzleList& list, const ListTally& tally)
+void ReportListCount(const TiXmlNode* puzzle, const PuzzleList& list, const ListCount& count)
 {
-    if (tally.counted && tally.count == tally.present)
-        return;
-    if (tally.countNode == nullptr && tally.present == 0)
-        return;
-    const std::string found = std::to_string(tally.present) + " " + list.role +
-                              (tally.present == 1 ? " follows" : "s follow") + "; " +
-                              (tally.present == 0   ? "the list is empty"
-                               : tally.present == 1 ? "it is read"
+    const std::string found = std::to_string(count.present) + " " + list.role +
+                              (count.present == 1 ? " follows" : "s follow") + "; " +
+                              (count.present == 0   ? "the list is empty"
+                               : count.present == 1 ? "it is read"
                                                     : "all are read");
-    std::string what;
-    if (tally.countNode == nullptr)
-        what = std::string("no ") + list.countName + " but " + found;
-    else if (!tally.counted)
-    {
-        std::string text;
-        XmlReadString(tally.countNode, &text);
-        what = std::string(list.countName) + " " + Quoted(text) + " is no count and " + found;
-    }
-    else
-        what = std::string(list.countName) + " " + std::to_string(tally.count) + " but " + found;
-    ReportGameFileFault("CPuzzle::Read", tally.countNode != nullptr ? tally.countNode : puzzle, what);
+    const std::string what = ListCountFault(list.countName, count, found);
+    if (!what.empty())
+        ReportGameFileFault("CPuzzle::Read", count.node != nullptr ? count.node : puzzle, what);
 }
 
 // Why a puzzle file is kept as it is, when its reading left something out: "read in part (2
@@ -730,7 +701,7 @@ bool CPuzzle::Read(const TiXmlNode* node)
         (list == 1 ? loaded.m_quorbs : loaded.m_widgets).push_back(description);
         (list == 1 ? m_quorbIDs : m_widgetIDs).push_back(gob->GetID());
     };
-    ListTally tallies[kPuzzleListCount];
+    ListCount tallies[kPuzzleListCount];
     int section = -1; // the list whose count came last
     std::uint32_t built = 0;
     bool capReported = false;
@@ -743,7 +714,7 @@ bool CPuzzle::Read(const TiXmlNode* node)
         {
             // A count: the one its name says, else the one after the last.
             const int named = ListNamed(child, true);
-            if (named >= 0 && tallies[named].countNode != nullptr)
+            if (named >= 0 && tallies[named].node != nullptr)
             {
                 // Counts are written anew from the objects, so a second one loses nothing.
                 ReportGameFileFault("CPuzzle::Read", child,
@@ -752,7 +723,7 @@ bool CPuzzle::Read(const TiXmlNode* node)
                 continue;
             }
             const int list = named >= 0 ? named : section + 1;
-            if (list >= kPuzzleListCount || tallies[list].countNode != nullptr)
+            if (list >= kPuzzleListCount || tallies[list].node != nullptr)
             {
                 ReportGameFileFault("CPuzzle::Read", child,
                                     "<" + child->ValueStr() +
@@ -761,10 +732,10 @@ bool CPuzzle::Read(const TiXmlNode* node)
                 ++elementsLeftOut;
                 continue;
             }
-            ListTally& tally = tallies[list];
-            tally.countNode = child;
+            ListCount& tally = tallies[list];
+            tally.node = child;
             const common::XmlQuietNumbers quiet; // the count's line is ReportListCount's
-            tally.counted = XmlReadUint(child, &tally.count);
+            tally.readable = XmlReadUint(child, &tally.value);
             section = list;
             continue;
         }
@@ -775,7 +746,7 @@ bool CPuzzle::Read(const TiXmlNode* node)
             std::string role;
             XmlReadNameAttribute(child, &role);
             ReportGameFileFault("CPuzzle::Read", child,
-                                "the object description's role " + Quoted(role) + " is none of " +
+                                "the object description's role " + QuotedForLine(role) + " is none of " +
                                     kPuzzleLists[0].role + ", " + kPuzzleLists[1].role + " and " +
                                     kPuzzleLists[2].role + "; it is read as a " + kPuzzleLists[list].role);
         }

@@ -74,29 +74,23 @@ void ReadVectorField(const TiXmlNode* node, math::Vector3& field, const char* fi
     if (node == nullptr)
         return;
     const common::XmlQuietNumbers quiet; // the line below is the one about this field
+    const unsigned kept = XmlReadUsableCoordinates(node, {&field.x, &field.y, &field.z});
     const char* const axes[] = {"x", "y", "z"};
-    float* const coordinates[] = {&field.x, &field.y, &field.z};
-    std::string kept;
+    std::string keptAxes;
     int keptCount = 0;
-    const TiXmlNode* child = node->ToElement() != nullptr ? XmlFirstChildElement(node) : nullptr;
-    for (int i = 0; i < 3; ++i, child = XmlNextSiblingElement(child))
-    {
-        float value = *coordinates[i];
-        if (child != nullptr && XmlReadFloat(child, &value) && math::IsValidFloat(value))
-            *coordinates[i] = value;
-        else
+    for (unsigned i = 0; i < 3; ++i)
+        if (kept & (1u << i))
         {
-            kept += std::string(keptCount > 0 ? ", " : "") + axes[i];
+            keptAxes += std::string(keptCount > 0 ? ", " : "") + axes[i];
             ++keptCount;
         }
-    }
     if (keptCount == 3)
         ReportGameFileFault("GobDescription::Read", node,
                             std::string("the description's ") + fieldName +
                                 " is not three numbers within +-1e6; " + KeptText(field) + " is kept");
     else if (keptCount > 0)
         ReportGameFileFault("GobDescription::Read", node,
-                            std::string("the description's ") + fieldName + " " + kept +
+                            std::string("the description's ") + fieldName + " " + keptAxes +
                                 (keptCount == 1 ? " is not a number" : " are not numbers") +
                                 " within +-1e6; the other coordinates are read and " + KeptText(field) +
                                 " is used");

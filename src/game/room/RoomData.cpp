@@ -45,11 +45,10 @@ void ReadPuzzleNames(const TiXmlNode* list, std::vector<std::string>& names)
     if (!XmlReadListSize(list, &size) || size < 0)
     {
         const char* text = list->ToElement() != nullptr ? list->ToElement()->Attribute("size") : nullptr;
-        ReportGameFileFault(
-            "RoomData::Read", list,
-            std::string("the puzzle list's size ") +
-                (text != nullptr ? "\"" + std::string(text).substr(0, 64) + "\" is no count" : "is missing") +
-                " and " + found);
+        ReportGameFileFault("RoomData::Read", list,
+                            std::string("the puzzle list's size ") +
+                                (text != nullptr ? QuotedForLine(text) + " is no count" : "is missing") +
+                                " and " + found);
         return;
     }
     const auto sized = static_cast<std::size_t>(size);

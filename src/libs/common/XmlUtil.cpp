@@ -1,6 +1,7 @@
 #include "common/XmlUtil.h"
 
 #include "common/math/AABB.h"
+#include "common/math/MathUtil.h"
 #include "common/math/Quad.h"
 #include "common/math/Quaternion.h"
 #include "common/math/Sphere.h"
@@ -560,6 +561,26 @@ bool XmlReadVector3(const TiXmlNode* node, math::Vector3* value)
     }
     float* const parts[] = {&value->x, &value->y, &value->z};
     return ReadParts(node, parts, XmlReadFloat);
+}
+
+unsigned XmlReadUsableCoordinates(const TiXmlNode* node, float* const (&coordinates)[3])
+{
+    unsigned kept = 0;
+    const TiXmlNode* child =
+        node != nullptr && node->ToElement() != nullptr ? XmlFirstChildElement(node) : nullptr;
+    for (unsigned i = 0; i < 3; ++i, child = XmlNextSiblingElement(child))
+    {
+        float value = 0.0f;
+        if (child != nullptr && XmlReadFloat(child, &value) && math::IsValidFloat(value))
+        {
+            *coordinates[i] = value;
+        }
+        else
+        {
+            kept |= 1u << i;
+        }
+    }
+    return kept;
 }
 
 bool XmlReadQuaternion(const TiXmlNode* node, math::Quaternion* value)

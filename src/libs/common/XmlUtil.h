@@ -111,6 +111,10 @@ bool XmlReadQuaternion(const TiXmlNode* node, math::Quaternion* value);
 bool XmlReadSphere(const TiXmlNode* node, math::Sphere* value);
 bool XmlReadAABB(const TiXmlNode* node, math::AABB* value);
 bool XmlReadQuad(const TiXmlNode* node, math::Quad* value); // the normal is always recomputed
+// For readers that keep what they can of a vector: its three children one by one, each taken
+// when it reads as a number within the engine's float bound (math::IsValidFloat), the others
+// left as they were. The coordinates kept, bit 0 for the first; 7 for a node that is no element.
+unsigned XmlReadUsableCoordinates(const TiXmlNode* node, float* const (&coordinates)[3]);
 
 // For serialisers that keep XML as they read it: every text below `node` that a default parse
 // would change (leading, trailing or doubled blanks, white space only) becomes CDATA, so a

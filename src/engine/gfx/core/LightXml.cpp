@@ -26,22 +26,16 @@ math::Vector3 ToVector(const plat::D3DVECTOR& v)
 void ReadVector(const TiXmlNode* node, plat::D3DVECTOR& value, const char* name,
                 std::vector<std::string>& unread)
 {
-    float* const coordinates[] = {&value.x, &value.y, &value.z};
-    const char* const axes[] = {"x", "y", "z"};
-    std::vector<std::string> kept;
-    const TiXmlNode* child = node != nullptr ? XmlFirstChildElement(node) : nullptr;
-    for (int i = 0; i < 3; ++i, child = XmlNextSiblingElement(child))
+    const unsigned kept = XmlReadUsableCoordinates(node, {&value.x, &value.y, &value.z});
+    if (kept == 7u)
     {
-        float read = 0.0f;
-        if (child != nullptr && XmlReadFloat(child, &read) && math::IsValidFloat(read))
-            *coordinates[i] = read;
-        else
-            kept.push_back(std::string(name) + "." + axes[i]);
-    }
-    if (kept.size() == 3)
         unread.push_back(name);
-    else
-        unread.insert(unread.end(), kept.begin(), kept.end());
+        return;
+    }
+    const char* const axes[] = {"x", "y", "z"};
+    for (unsigned i = 0; i < 3; ++i)
+        if (kept & (1u << i))
+            unread.push_back(std::string(name) + "." + axes[i]);
 }
 } // namespace
 

@@ -52,8 +52,6 @@ constexpr unsigned kDefaultWidth = 800; // pixels
 constexpr unsigned kDefaultHeight = 600;
 constexpr plat::D3DCOLOR kOpaqueBlack = 0xFF000000u;
 
-CDorvoGfx* s_pAlive = nullptr;
-
 const char* const kViewportSteps[CGFXCore::kViewportCount] = {"viewport 0", "viewport 1", "viewport 2",
                                                               "viewport 3"};
 
@@ -98,12 +96,12 @@ CDorvoGfx& CDorvoGfx::Instance()
 
 CDorvoGfx* CDorvoGfx::IfAlive()
 {
-    return s_pAlive;
+    // The frame the engine knows is this one: there is no other.
+    return static_cast<CDorvoGfx*>(IGfxFrame::IfAlive());
 }
 
 CDorvoGfx::CDorvoGfx()
 {
-    s_pAlive = this;
     SetAlive(this);
     MakeSceneGraphs();
     m_renderFlags |= kDefaultRenderFlags;
@@ -118,7 +116,6 @@ CDorvoGfx::~CDorvoGfx()
     // X error ends it, say), its context perhaps gone: its objects are left to the system.
     if (!plat::DXUTGetD3D9Device())
         Release();
-    s_pAlive = nullptr;
     SetAlive(nullptr);
 }
 
@@ -995,9 +992,9 @@ void CDorvoGfx::SaveScreenShots()
 
     CGFXCore& core = CGFXCore::Instance();
     plat::IDirect3DSurface9* backBuffer = nullptr;
+    // The console's refusals go to the log as well.
     if (plat::FAILED(core.GetBackBuffer(0, 0, &backBuffer)) || !backBuffer)
     {
-        DORVO_LOG("CDorvoGfx::SaveScreenShots: the back buffer could not be read; no screenshot is taken");
         common::ConsoleInterface::ShowLine("ERROR: Cannot save a screenshot: the frame could not be read");
         return;
     }
@@ -1009,12 +1006,8 @@ void CDorvoGfx::SaveScreenShots()
         plat::D3DXIMAGE_FILEFORMAT format = plat::D3DXIFF_PNG;
         plat::ImageFormatOfName(name, format);
         if (plat::FAILED(core.SaveSurface(name, format, backBuffer)))
-        {
-            DORVO_LOG("CDorvoGfx::SaveScreenShots: %s: the screenshot could not be written; it is not taken",
-                      name.c_str());
             common::ConsoleInterface::ShowLine("ERROR: Cannot save a screenshot as " + ShownName(name) +
                                                ": the file could not be written");
-        }
     }
     backBuffer->Release();
 }
