@@ -437,8 +437,9 @@ protected:
         EXPECT_FALSE(m_world->QuitRequested());
         EXPECT_TRUE(Exists(mainroad::kSettingsFile));
         EXPECT_TRUE(Exists(std::string(mainroad::kProfileFolder) + "Builder.xml"));
+        EXPECT_EQ(m_world->MenuState(kPanel), kClosing);
+        ASSERT_TRUE(WaitFor(kPanel, kClosed));
         ASSERT_TRUE(WaitFor("SaveRoomMenu", kOpen));
-        EXPECT_EQ(m_world->MenuState(kPanel), kClosed);
         EXPECT_EQ(m_world->Unit("SaveRoomMenu", "TitleText").text, "Save Room");
         EXPECT_FALSE(m_world->QuitRequested());
     }
@@ -515,6 +516,23 @@ TEST_F(EscapeInTheEditor, ANewRoomIsNamedInTheDialogBeforeTheEnd)
     Click("SaveRoomMenu", "SaveButton");
     EXPECT_TRUE(Exists("files/rooms/Fresh.xml"));
     EXPECT_NE(ReadWhole(mainroad::kSettingsFile).find(">Fresh.xml<"), std::string::npos);
+    EXPECT_EQ(ReadWhole("files/rooms/Lab.xml"), m_lab);
+    ExpectQuit();
+}
+
+// Over the dialog the back row opened (the panel comes down over it), "Save & Quit" leaves the
+// dialog in place with quitting to follow: its "Cancel" ends the program, the room unsaved.
+TEST_F(EscapeInTheEditor, OverTheBackRowsDialogTheDialogQuitsOnceLeft)
+{
+    ChangeTheRoom();
+    Click("BackMenu", "BackButton");
+    ASSERT_TRUE(WaitFor("PuzzleLookAtMenu", kOpen));
+    Click("BackMenu", "BackButton"); // the room list follows the dialog
+    ASSERT_TRUE(WaitFor("SaveRoomMenu", kOpen));
+    SaveAndQuit();
+    ExpectTheRoomOffered();
+    Click("SaveRoomMenu", "CancelButton");
+    EXPECT_EQ(m_world->MessagesTo("RoomSelectionMenu", MSG_OpenMenu).size(), 0u);
     EXPECT_EQ(ReadWhole("files/rooms/Lab.xml"), m_lab);
     ExpectQuit();
 }
