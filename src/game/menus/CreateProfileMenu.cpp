@@ -5,17 +5,15 @@
 #include "game/app/MenuSend.h"
 #include "game/camera/CCamera.h"
 #include "game/files/IsSafeFileName.h"
+#include "game/files/Profile.h"
 #include "game/menus/MenuCallbacks.h"
 #include "platform/files.h"
 #include "statemachine/Message.h"
-
-#include <algorithm>
 
 namespace QUORB
 {
 const std::string DefaultProfileName = "MyProfile";
 
-const char* const CreateProfileMenu::kTakenNameText = "A profile with that name already exists.";
 const char* const CreateProfileMenu::kSaveFailedText = "The profile could not be saved.";
 const char* const CreateProfileMenu::kCreatedText = "New profile created.";
 
@@ -24,7 +22,20 @@ namespace
 const char* const kCreateButtonName = "CreateButton";
 // The template every new profile is made from; its base name is no player's.
 const char* const kTemplateBaseName = "Blank";
+
+// Whether the profile folder holds the file, or one whose name differs from it only in case
+// (the one the game's profile load then reads).
+bool HasProfileFile(const CQUORB& game, const std::string& fileName)
+{
+    return plat::FileExists(CQUORB::GetProfilePath() + fileName) ||
+           !game.OtherCaseFile(CQUORB::GetProfilePath(), fileName).empty();
+}
 } // namespace
+
+std::string CreateProfileMenu::LoadedText(const std::string& name, bool readInPart)
+{
+    return "Profile " + name + (readInPart ? " loaded in part: its file is kept as it is." : " loaded.");
+}
 
 CreateProfileMenu::CreateProfileMenu(StateMachineComponent* owner) : VeiledDialog(owner)
 {
@@ -44,14 +55,6 @@ std::string CreateProfileMenu::RefusalOf(const std::string& name)
         return refusal;
     if (EqualsIgnoringCase(name, kTemplateBaseName))
         return kReservedNameText;
-    const std::string fileName = name + ".xml";
-    const CQUORB* game = CQUORB::Get();
-    const std::vector<std::string> none;
-    const std::vector<std::string>& listed = game ? game->GetProfileFiles() : none;
-    if (std::any_of(listed.begin(), listed.end(),
-                    [&fileName](const std::string& file) { return EqualsIgnoringCase(file, fileName); }) ||
-        plat::FileExists(CQUORB::GetProfilePath() + fileName))
-        return kTakenNameText;
     return std::string();
 }
 
@@ -80,11 +83,30 @@ void CreateProfileMenu::Create()
         SendTextToMenu(MenuTable::kMessageWindowMenu, MSG_SendTextMessage, refusal);
         return;
     }
-    if (!game->CreateProfile(name + ".xml"))
+    const std::string fileName = name + ".xml";
+    // The player's own name brings his profile back as its file holds it; a blank one written
+    // over it would lose his progress.
+    if (HasProfileFile(*game, fileName))
+    {
+        game->LoadProfile(fileName);
+        const Profile* profile = game->GetProfile();
+        if (!profile)
+            return;
+        const std::string& file = profile->name;
+        const std::string loaded = HasXmlExtension(file) ? file.substr(0, file.size() - 4) : file;
+        GoOn(loaded, LoadedText(loaded, profile->partlyRead));
+        return;
+    }
+    if (!game->CreateProfile(fileName))
     {
         SendTextToMenu(MenuTable::kMessageWindowMenu, MSG_SendTextMessage, kSaveFailedText);
         return;
     }
+    GoOn(name, kCreatedText);
+}
+
+void CreateProfileMenu::GoOn(const std::string& row, const std::string& said)
+{
     const bool firstStart = m_customData.GetType() == MSG_DATA_INT && m_customData.GetInt() == 1;
     SendMsgToSelf(MSG_CloseMenu, MSG_SCOPE_SUBSTATE, 0);
     if (firstStart)
@@ -92,9 +114,9 @@ void CreateProfileMenu::Create()
         SendToMenu(MenuTable::kMainMenu, MSG_OpenMenu);
         SendToMenu(MenuTable::kHelpMenu, MSG_OpenMenu);
     }
-    SendTextToMenu(MenuTable::kProfileMenu, MSG_SetCustomData, name);
+    SendTextToMenu(MenuTable::kProfileMenu, MSG_SetCustomData, row);
     SendToMenu(MenuTable::kProfileMenu, MSG_ResetMenu);
-    SendTextToMenu(MenuTable::kMessageWindowMenu, MSG_SendTextMessage, kCreatedText);
+    SendTextToMenu(MenuTable::kMessageWindowMenu, MSG_SendTextMessage, said);
 }
 
 void CreateProfileMenu::OpenTransition(float duration)

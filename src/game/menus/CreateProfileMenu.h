@@ -2,8 +2,10 @@
 // screen. It is the player's only way to a first profile (the splash chain opens it with custom
 // data 1, and it then opens the main menu and the help tab after the creation) and the profile
 // menu's "New" (custom data 0). It has no cancel button. Enter in the name box does what "Create"
-// does. A name that is empty, not a plain file name, reserved or taken is refused with a message
-// and nothing is written; the messages show above the veil.
+// does. A name that is empty, not a plain file name or reserved is refused with a message and
+// nothing is written; the name of a profile that has its file already loads that profile as it
+// is, its file untouched, and the panel goes on as after a creation. The messages show above the
+// veil.
 #pragma once
 
 #include "game/menus/VeiledDialog.h"
@@ -18,29 +20,35 @@ extern const std::string DefaultProfileName; // "MyProfile"
 class CreateProfileMenu : public VeiledDialog
 {
 public:
-    // The texts the panel answers a refused or failed creation with, in the message window,
-    // besides the name rule's and kReservedNameText (VeiledDialog).
-    static const char* const kTakenNameText;  // "A profile with that name already exists."
+    // The texts the panel answers with in the message window, besides the name rule's and
+    // kReservedNameText (VeiledDialog).
     static const char* const kSaveFailedText; // "The profile could not be saved."
     static const char* const kCreatedText;    // "New profile created."
+    // A profile of that name loaded: "Profile Ana loaded."; one whose file could be read only in
+    // part (kept as it is, never saved over): "Profile Ana loaded in part: its file is kept as it
+    // is." The name is the profile file's, without ".xml".
+    static std::string LoadedText(const std::string& name, bool readInPart);
 
     // Builds the whole panel.
     explicit CreateProfileMenu(StateMachineComponent* owner);
 
-    // Why the typed name cannot become a new profile's file (name + ".xml"), as the text to show;
-    // empty when it can. Reserved: "Blank", the template. Taken, ignoring case as file lookups do:
-    // a name in the game's profile-file list or a file in the profile folder.
+    // Why the typed name can be neither a new profile's file (name + ".xml") nor an existing
+    // one's, as the text to show; empty when it can. Reserved: "Blank", the template.
     static std::string RefusalOf(const std::string& name);
 
 protected:
-    // "CreateButton", only while the panel is fully open: a refusal keeps it open; a creation
-    // closes it, opens the main menu and the help tab after a first start, adds the profile
-    // menu's row and says so in the message window.
+    // "CreateButton", only while the panel is fully open: a refusal keeps it open; a creation, or
+    // the load of the profile whose file the name already has (ignoring case, as the game's
+    // profile load finds it), closes it, opens the main menu and the help tab after a first
+    // start, adds or marks the profile menu's row and says which in the message window.
     void OnButtonPressed(const std::string& name) override;
     // Camera flag 4, the puzzle look-at and info menus closed, the panel in and the veil up.
     void OpenTransition(float duration) override;
 
 private:
     void Create();
+    // The panel slides out and what follows a creation or a load follows; `row` is the profile's
+    // name without ".xml", `said` the message window's text.
+    void GoOn(const std::string& row, const std::string& said);
 };
 } // namespace QUORB

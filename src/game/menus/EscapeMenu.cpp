@@ -10,6 +10,8 @@
 #include "game/menus/MenuHitTests.h"
 #include "game/menus/MenuHud.h"
 #include "game/menus/MenuText.h"
+#include "game/menus/SaveRoomMenu.h"
+#include "game/room/CRoom.h"
 #include "platform/win32.h"
 #include "statemachine/Message.h"
 
@@ -79,11 +81,28 @@ void EscapeMenu::OnButtonPressed(const std::string& name)
             SendTextToMenu(MenuTable::kMessageWindowMenu, MSG_SendTextMessage, kSaveFailedText);
             return;
         }
+        if (game && OfferTheRoom(*game))
+            return;
         // Not closed first: the program ends once this frame is over.
         plat::PostQuitMessage(0);
     }
     else if (name == kBack)
         SendMsgToSelf(MSG_CloseMenu, MSG_SCOPE_SUBSTATE, 0);
+}
+
+bool EscapeMenu::OfferTheRoom(CQUORB& game)
+{
+    const CRoom* room = game.GetRoom();
+    if (!game.IsCreatePuzzleMode() || !room || !room->IsModified())
+        return false;
+    // Out of the puzzle first, as the back row leaves one before the room can be saved.
+    if (game.IsEditorMode())
+        game.LeavePuzzle(true);
+    SendMsgToSelf(MSG_CloseMenu, MSG_SCOPE_SUBSTATE, 0);
+    // Opened first: the dialog reads what follows only when it is left.
+    SendToMenu(MenuTable::kSaveRoomMenu, MSG_OpenMenu);
+    SendIntToMenu(MenuTable::kSaveRoomMenu, MSG_SetCustomData, SaveRoomMenu::THEN_QUIT);
+    return true;
 }
 
 void EscapeMenu::OpenTransition(float duration)

@@ -1,7 +1,9 @@
 // The pause panel that Escape brings down over the room while the main menu is closed: a panel
 // with "Save & Quit" (the profile and the settings saved, then the program ends; when they could
-// not be saved the panel stays, the message window says so, and a second press quits anyway)
-// and "Back" (the panel slides away), dropping in from above while the whole screen is veiled in the
+// not be saved the panel stays, the message window says so, and a second press quits anyway; a
+// room being built that differs from its files is offered before the end: the panel goes, the
+// save-room dialog comes, and the program ends once it is left, the room saved or not) and
+// "Back" (the panel slides away), dropping in from above while the whole screen is veiled in the
 // skin's colour. The veil is a top-level unit of the menu's own, so it does not slide; it takes
 // every click that misses the panel's buttons and does nothing with it.
 #pragma once
@@ -10,6 +12,8 @@
 
 namespace QUORB
 {
+class CQUORB;
+
 class EscapeMenu : public VeiledDialog
 {
 public:
@@ -30,6 +34,11 @@ protected:
     void OpenTransition(float duration) override;
 
 private:
+    // In create-puzzle mode with a room that differs from its files: out of the puzzle, the
+    // panel away and the save-room dialog opened with quitting to follow; true then. False,
+    // nothing done, otherwise.
+    bool OfferTheRoom(CQUORB& game);
+
     bool m_quitUnsaved = false; // the player was told the save failed; the next press quits
 };
 } // namespace QUORB

@@ -6,6 +6,7 @@
 #include "game/files/IsSafeFileName.h"
 #include "game/room/CRoom.h"
 #include "platform/files.h"
+#include "platform/win32.h"
 #include "statemachine/Message.h"
 
 #include <algorithm>
@@ -140,6 +141,11 @@ void SaveRoomMenu::Leave(bool saved)
     {
         if (CQUORB* game = CQUORB::Get())
             game->LoadEmptyRoom();
+    }
+    else if (then == THEN_QUIT)
+    {
+        // Not closed first: the program ends once this frame is over.
+        plat::PostQuitMessage(0);
     }
 }
 

@@ -1,7 +1,8 @@
 // The "Save Room" dialog: a name box with "Save" and "Cancel" that drops in over a veiled screen.
-// The back row is its only opener and tells it in its custom data what follows once the dialog
-// is left, saved or not: nothing (0), the room list (1) or a new empty room (2); a room left for
-// the list unsaved is shown again as its files hold it. A name that is
+// The back row and the escape panel's "Save & Quit" open it and tell it in its custom data what
+// follows once the dialog is left, saved or not: nothing (0), the room list (1), a new empty room
+// (2) or the end of the program (3); a room left for the list unsaved is shown again as its files
+// hold it. A name that is
 // not plain, reserved, a campaign room's or another room's is refused with a message and nothing
 // is written; "Room Saved." is said only when the room was written. The veil takes the presses
 // beside the panel, and the buttons act only while the dialog is fully open.
@@ -27,6 +28,7 @@ public:
         THEN_NOTHING = 0,
         THEN_ROOM_LIST = 1,
         THEN_NEW_ROOM = 2,
+        THEN_QUIT = 3, // the profile and the settings were saved before the dialog came
     };
 
     // The texts the dialog answers with in the message window, besides the name rule's and

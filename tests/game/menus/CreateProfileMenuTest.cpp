@@ -1,5 +1,6 @@
 // The create-profile panel in the booted game: its look as it drops in over the veil, a creation
-// from the profile menu's "New", and the names it refuses without writing anything.
+// from the profile menu's "New", the names it refuses without writing anything, and the names
+// whose profiles it loads.
 #include "MenuTestWorld.h"
 
 #include "common/InputEvent.h"
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 
@@ -42,6 +44,12 @@ std::string ProfileFile(const Strings& rooms)
     for (const std::string& room : rooms)
         text += "<string name=\"RoomFileName\">" + room + "</string>";
     return text + "</Profile></File>";
+}
+
+std::string ReadWhole(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 QUORB::ProfileMenu* TheProfileMenu()
@@ -348,9 +356,6 @@ TEST_F(CreateProfileMenuTest, RefusedNamesSayWhyAndWriteNothing)
         {"a\tb", "Use only letters, digits, spaces, - and _."}, // a tab shows as nothing
         {" x", "A name cannot begin or end with a space."},
         {"x ", "A name cannot begin or end with a space."},
-        {"MyProfile", "A profile with that name already exists."},
-        {"myprofile", "A profile with that name already exists."},
-        {"Late", "A profile with that name already exists."},
         {"Blank", "That name is reserved."},
         {"blank", "That name is reserved."},
         {"Stuck", "The profile could not be saved."},
@@ -377,6 +382,60 @@ TEST_F(CreateProfileMenuTest, RefusedNamesSayWhyAndWriteNothing)
     EXPECT_TRUE(std::filesystem::exists(m_world->Folder() + "files/profiles/Player2.xml"));
     EXPECT_EQ(profiles->GetRowFiles().size(), rows + 1);
 }
+// The name of a profile that has its file loads that profile as the file holds it and writes
+// nothing: the name as typed, in another case (the file's own name is the profile's), a file made
+// after start-up that no list has yet (its row comes), and a file read only in part, kept as it
+// is and said so. The panel goes as after a creation, the main menu stays away (opened by "New"),
+// and the profile menu marks the row.
+TEST_F(CreateProfileMenuTest, AProfilesOwnNameLoadsItAndWritesNothing)
+{
+    const std::string torn = "<?xml version=\"1.0\" ?><File><Profile><uint name=\"NumUnlockedRooms\">2</uint>"
+                             "<string name=\"RoomFileName\">Tutorial.xml</string>"
+                             "<string name=\"RoomFileName\">../Lost.xml</string></Profile></File>";
+    Boot({{"files/profiles/MyProfile.xml", ProfileFile({"Tutorial.xml", "Won.xml"})},
+          {"files/profiles/Torn.xml", torn}});
+    std::ofstream(m_world->Folder() + "files/profiles/Late.xml") << ProfileFile({"Late1.xml"});
+    const struct
+    {
+        const char* typed;
+        const char* file;
+        Strings rooms;
+        const char* text;
+    } cases[] = {
+        {"MyProfile", "MyProfile.xml", {"Tutorial.xml", "Won.xml"}, "Profile MyProfile loaded."},
+        {"myprofile", "MyProfile.xml", {"Tutorial.xml", "Won.xml"}, "Profile MyProfile loaded."},
+        {"Late", "Late.xml", {"Late1.xml"}, "Profile Late loaded."},
+        {"Torn", "Torn.xml", {"Tutorial.xml"}, "Profile Torn loaded in part: its file is kept as it is."},
+    };
+    QUORB::ProfileMenu* profiles = TheProfileMenu();
+    ASSERT_NE(profiles, nullptr);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.typed);
+        const Strings before = ProfileFolder();
+        const std::string path = m_world->Folder() + "files/profiles/" + c.file;
+        const std::string bytes = ReadWhole(path);
+        OpenPanel(0);
+        TypeName(c.typed);
+        m_world->ClearMessages();
+        ASSERT_TRUE(m_world->Click(kPanel, "CreateButton"));
+        EXPECT_EQ(Texts(), Strings({c.text}));
+        const QUORB::Profile* profile = m_world->Game().GetProfile();
+        ASSERT_NE(profile, nullptr);
+        EXPECT_EQ(profile->name, c.file);
+        EXPECT_EQ(profile->unlockedRooms, c.rooms);
+        EXPECT_EQ(m_world->MenuState(kPanel), kClosing);
+        EXPECT_TRUE(m_world->MessagesTo("MainMenu", MSG_OpenMenu).empty());
+        EXPECT_EQ(profiles->GetSelectedProfileFile(), c.file);
+        EXPECT_EQ(ProfileFolder(), before);
+        EXPECT_EQ(ReadWhole(path), bytes);
+        // The file read in part stays so: no later save writes over what it held.
+        EXPECT_EQ(profile->partlyRead, c.file == std::string("Torn.xml"));
+        m_world->RunFor(0.4);
+    }
+    EXPECT_EQ(profiles->GetRowFiles().count("ButtonLate"), 1u);
+}
+
 // The box holds what the player's keyboard typed: the underscore, letters a name cannot hold
 // (refused as other characters are, not dropped), nothing for a key held with Ctrl, and no more
 // than 16 characters, so the name the player sees is the name saved.

@@ -1,11 +1,14 @@
 // The escape panel: Escape brings it down over a veiled screen only while the main menu is
 // closed, the veil takes stray clicks, "Back" slides it away and "Save & Quit" saves and ends
 // the program, also during the splash screens without forgetting the last used profile. Over
-// the dialogs that lie in the same place it is drawn whole, above them.
+// the dialogs that lie in the same place it is drawn whole, above them. In the editor a room that
+// differs from its files is offered in the "Save Room" dialog before the end.
 #include "MainRoadSetup.h"
 #include "MenuTestWorld.h"
+#include "RoomMenuFixtures.h"
 #include "TestSupport.h"
 
+#include "common/InputEvent.h"
 #include "common/Singleton.h"
 #include "engine/gfx/gui/CCursor.h"
 #include "engine/gfx/sprites/Gfx2DComp.h"
@@ -14,6 +17,7 @@
 #include "game/files/Profile.h"
 #include "game/menus/BaseMenu.h"
 #include "game/menus/EscapeMenu.h"
+#include "game/room/CRoom.h"
 #include "statemachine/Database.h"
 
 #include <gtest/gtest.h>
@@ -359,5 +363,186 @@ TEST(EscapeDuringTheSplashes, SaveAndQuitKeepsTheLastUsedProfileForTheNextStart)
     ASSERT_NE(world.Game().GetProfile(), nullptr);
     EXPECT_EQ(world.Game().GetProfile()->name, "MyProfile.xml");
     EXPECT_EQ(Kinds(world, "CreateProfileMenu"), KindList());
+}
+} // namespace
+
+namespace
+{
+// "Save & Quit" in the editor, as a player building rooms meets it: his room "Lab" (four empty
+// faces) entered from "Editor", changed or not, and the empty room of the back row's "New room".
+class EscapeInTheEditor : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        gametest::MenuTestSetup setup;
+        setup.files[std::string(mainroad::kProfileFolder) + "Builder.xml"] = roommenutest::ProfileXml({});
+        roommenutest::AddRoom(setup.files, "Lab.xml", std::vector<puzzletest::PuzzleText>(4));
+        m_world = std::make_unique<gametest::MenuTestWorld>(setup);
+        ASSERT_TRUE(m_world->Booted());
+        m_world->Step(2);
+        m_world->Console("loadprofile Builder.xml");
+        ASSERT_TRUE(m_world->Send("MainMenu", MSG_OpenMenu));
+        ASSERT_TRUE(WaitFor("MainMenu", kOpen));
+        Click("MainMenu", "Editor");
+        ASSERT_TRUE(WaitFor("RoomSelectionMenu", kOpen));
+        Click("RoomSelectionMenu", "ButtonU:Lab.xml");
+        ASSERT_TRUE(WaitFor("PuzzleLookAtMenu", kOpen));
+        ASSERT_EQ(Game().GetRoom()->GetRoomName(), "Lab.xml");
+        m_lab = ReadWhole("files/rooms/Lab.xml");
+    }
+
+    QUORB::CQUORB& Game() { return m_world->Game(); }
+    std::string ReadWhole(const std::string& relative) const
+    {
+        return mainroad::ReadWhole(m_world->Folder() + relative);
+    }
+    bool Exists(const std::string& relative) const
+    {
+        return std::filesystem::exists(m_world->Folder() + relative);
+    }
+    bool WaitFor(const char* menu, int state)
+    {
+        const bool reached = m_world->RunUntil([&]() { return m_world->MenuState(menu) == state; }, 3.0);
+        m_world->Step();
+        return reached;
+    }
+    void Click(const char* menu, const std::string& unit) { ASSERT_TRUE(m_world->Click(menu, unit)) << unit; }
+
+    // Into the focused face's puzzle and its budget raised to 3: the room differs from its files.
+    void ChangeTheRoom()
+    {
+        Click("PuzzleLookAtMenu", "StartPuzzleButton");
+        ASSERT_TRUE(WaitFor("CreatorMenu", kOpen));
+        for (int i = 0; i < 3; ++i)
+            Click("BudgetMenu", "IncButton");
+        ASSERT_TRUE(Game().GetRoom()->IsModified());
+    }
+
+    // Escape, then "Save & Quit" with the profile's and the settings' files gone, to see them
+    // written again.
+    void SaveAndQuit()
+    {
+        m_world->Key(gametest::kEscape);
+        ASSERT_TRUE(WaitFor(kPanel, kOpen));
+        std::filesystem::remove(m_world->Folder() + mainroad::kSettingsFile);
+        std::filesystem::remove(m_world->Folder() + mainroad::kProfileFolder + "Builder.xml");
+        m_world->ClearMessages();
+        Click(kPanel, "SaveQuitButton");
+    }
+
+    // The dialog is up over the room with quitting to follow, the profile and settings written.
+    void ExpectTheRoomOffered()
+    {
+        EXPECT_FALSE(m_world->QuitRequested());
+        EXPECT_TRUE(Exists(mainroad::kSettingsFile));
+        EXPECT_TRUE(Exists(std::string(mainroad::kProfileFolder) + "Builder.xml"));
+        EXPECT_EQ(m_world->MenuState(kPanel), kClosing);
+        ASSERT_TRUE(WaitFor(kPanel, kClosed));
+        ASSERT_TRUE(WaitFor("SaveRoomMenu", kOpen));
+        EXPECT_EQ(m_world->Unit("SaveRoomMenu", "TitleText").text, "Save Room");
+        EXPECT_FALSE(m_world->QuitRequested());
+    }
+
+    void ExpectQuit()
+    {
+        int code = -1;
+        EXPECT_TRUE(m_world->QuitRequested(&code));
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(m_world->EndRun(), 0);
+    }
+
+    std::unique_ptr<gametest::MenuTestWorld> m_world;
+    std::string m_lab; // the room file as it was
+};
+
+// "Save" writes the room, then the program ends; "Cancel" ends it with the room's files as they
+// were. Either from the face or from inside the puzzle, which is left first.
+TEST_F(EscapeInTheEditor, AChangedRoomIsOfferedAndEitherAnswerQuits)
+{
+    for (const bool save : {true, false})
+        for (const bool insidePuzzle : {true, false})
+        {
+            SCOPED_TRACE(std::string(save ? "Save" : "Cancel") +
+                         (insidePuzzle ? ", inside" : ", at the face"));
+            ChangeTheRoom();
+            if (!insidePuzzle)
+            {
+                Click("BackMenu", "BackButton");
+                ASSERT_TRUE(WaitFor("PuzzleLookAtMenu", kOpen));
+            }
+            SaveAndQuit();
+            ExpectTheRoomOffered();
+            EXPECT_FALSE(Game().IsEditorMode());
+            EXPECT_EQ(m_world->Unit("SaveRoomMenu", "EditBox").text, "Lab");
+            Click("SaveRoomMenu", save ? "SaveButton" : "CancelButton");
+            std::vector<std::string> texts;
+            for (const gametest::MenuMessage& message :
+                 m_world->MessagesTo("MessageWindowMenu", MSG_SendTextMessage))
+                texts.push_back(message.data.GetString());
+            EXPECT_EQ(texts, save ? std::vector<std::string>{"Room Saved."} : std::vector<std::string>{});
+            const std::string puzzle = ReadWhole("files/puzzles/Lab_Puzzle_0.xml");
+            if (save)
+                EXPECT_NE(puzzle.find("<int name=\"TotalBudget\">3</int>"), std::string::npos) << puzzle;
+            else
+                EXPECT_EQ(ReadWhole("files/rooms/Lab.xml"), m_lab);
+            EXPECT_EQ(save, !Game().GetRoom()->IsModified());
+            ExpectQuit();
+            m_world.reset();
+            SetUp();
+        }
+}
+
+// A new room has no name yet: the dialog asks for one as the back row's does, refuses a taken one,
+// and saves and quits under the name typed.
+TEST_F(EscapeInTheEditor, ANewRoomIsNamedInTheDialogBeforeTheEnd)
+{
+    Click("BackMenu", "NewRoomButton");
+    ASSERT_TRUE(WaitFor("SaveRoomMenu", kOpen));
+    Click("SaveRoomMenu", "CancelButton");
+    ASSERT_EQ(Game().GetRoom()->GetRoomName(), "EmptyRoom.xml");
+    ASSERT_TRUE(WaitFor("PuzzleLookAtMenu", kOpen));
+    ASSERT_TRUE(WaitFor("SaveRoomMenu", kClosed));
+    ChangeTheRoom();
+    SaveAndQuit();
+    ExpectTheRoomOffered();
+    Click("SaveRoomMenu", "SaveButton"); // "Lab", the name the box kept
+    EXPECT_FALSE(m_world->QuitRequested());
+    EXPECT_EQ(m_world->MenuState("SaveRoomMenu"), kOpen);
+    Click("SaveRoomMenu", "EditBox");
+    for (int i = 0; i < 4; ++i)
+        m_world->Key(dorvo::input::KEY_BACK);
+    m_world->TypeText("Fresh");
+    Click("SaveRoomMenu", "SaveButton");
+    EXPECT_TRUE(Exists("files/rooms/Fresh.xml"));
+    EXPECT_NE(ReadWhole(mainroad::kSettingsFile).find(">Fresh.xml<"), std::string::npos);
+    EXPECT_EQ(ReadWhole("files/rooms/Lab.xml"), m_lab);
+    ExpectQuit();
+}
+
+// Over the dialog the back row opened (the panel comes down over it), "Save & Quit" leaves the
+// dialog in place with quitting to follow: its "Cancel" ends the program, the room unsaved.
+TEST_F(EscapeInTheEditor, OverTheBackRowsDialogTheDialogQuitsOnceLeft)
+{
+    ChangeTheRoom();
+    Click("BackMenu", "BackButton");
+    ASSERT_TRUE(WaitFor("PuzzleLookAtMenu", kOpen));
+    Click("BackMenu", "BackButton"); // the room list follows the dialog
+    ASSERT_TRUE(WaitFor("SaveRoomMenu", kOpen));
+    SaveAndQuit();
+    ExpectTheRoomOffered();
+    Click("SaveRoomMenu", "CancelButton");
+    EXPECT_EQ(m_world->MessagesTo("RoomSelectionMenu", MSG_OpenMenu).size(), 0u);
+    EXPECT_EQ(ReadWhole("files/rooms/Lab.xml"), m_lab);
+    ExpectQuit();
+}
+
+// With nothing changed "Save & Quit" saves and quits at once.
+TEST_F(EscapeInTheEditor, NothingUnsavedQuitsAtOnce)
+{
+    SaveAndQuit();
+    EXPECT_TRUE(Exists(mainroad::kSettingsFile));
+    EXPECT_EQ(m_world->MessagesTo("SaveRoomMenu", MSG_OpenMenu).size(), 0u);
+    ExpectQuit();
 }
 } // namespace

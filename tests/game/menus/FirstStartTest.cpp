@@ -1,16 +1,20 @@
 // The first start of the game, headless, as a new player meets it: no profile but the template,
 // so the splash chain ends 12.6 s in with the create-profile panel; "Create" makes "MyProfile"
 // from the template, opens the main menu and the help tab and reports after the welcome; "Exit"
-// keeps it as the last profile, and the next start in the same folder goes to the main menu.
+// keeps it as the last profile, and the next start in the same folder goes to the main menu; a
+// start that saved no settings asks again, and the profile's own name brings it back.
 #include "MainRoadSetup.h"
 #include "MenuTestWorld.h"
+#include "RoomMenuFixtures.h"
 
+#include "common/InputEvent.h"
 #include "common/Singleton.h"
 #include "engine/gfx/gui/CCursor.h"
 #include "game/app/CQUORB.h"
 #include "game/files/GameDataFiles.h"
 #include "game/files/Profile.h"
 #include "game/files/QUORBSettings.h"
+#include "game/files/ValidateFileBaseName.h"
 #include "game/menus/BaseMenu.h"
 #include "game/menus/ProfileMenu.h"
 #include "statemachine/ACMsgTaker.h"
@@ -149,6 +153,66 @@ TEST(FirstStartTest, WithoutAProfileCreateLeadsToTheMainMenuAndTheNextStartKeeps
     ASSERT_NE(world.Game().GetProfile(), nullptr);
     EXPECT_EQ(world.Game().GetProfile()->name, "MyProfile.xml");
     EXPECT_EQ(world.ScrollListNames("ProfileMenu", "ProfileButtons"), Strings({"ButtonMyProfile.xml"}));
+}
+
+// A start that ended with the window closed saved no settings, so the next one asks for a
+// profile again: the name of the profile made then brings it back as its file holds it (the
+// room it has won since unlocked, the file untouched), says so, and the road goes on to the main
+// menu as after a creation.
+TEST(FirstStartTest, TheNameOfAProfileMadeBeforeLoadsItAndGoesOnToTheMainMenu)
+{
+    gametest::MenuTestSetup setup;
+    setup.splashes = true;
+    // A second room of ours, locked until a profile lists it.
+    setup.files[mainroad::kSettingsFile] = roommenutest::SettingsXml({mainroad::kOurRoom, "Second.xml"}, {});
+    const std::string anaFile = std::string(mainroad::kProfileFolder) + "Ana.xml";
+    const auto typeAndCreate = [](gametest::MenuTestWorld& world, const std::string& name)
+    {
+        ASSERT_TRUE(world.RunUntil([&world] { return world.MenuState(kPanel) == kOpen; }, 15.0));
+        ASSERT_TRUE(world.Click(kPanel, "EditBox"));
+        for (std::size_t i = 0; i < QUORB::kMaxFileBaseNameLength; ++i)
+            world.Key(dorvo::input::KEY_BACK);
+        world.TypeText(name);
+        ASSERT_EQ(world.Unit(kPanel, "EditBox").text, name);
+        world.ClearMessages();
+        ASSERT_TRUE(world.Click(kPanel, "CreateButton"));
+    };
+    std::string ana;
+    {
+        gametest::MenuTestWorld world(setup);
+        ASSERT_TRUE(world.Booted());
+        typeAndCreate(world, "Ana");
+        EXPECT_EQ(Texts(world), Strings({"Welcome to Q.U.O.R.B.", "New profile created."}));
+        QUORB::CQUORB& game = world.Game();
+        ASSERT_NE(game.GetProfile(), nullptr);
+        EXPECT_TRUE(game.GetSettings().m_roomMap.at("Second.xml").locked);
+        // Progress since: the second room won, and the profile saved as a won room saves it.
+        game.GetProfile()->unlockedRooms.push_back("Second.xml");
+        ASSERT_TRUE(game.SaveProfile());
+        ana = ReadWhole(world.Folder() + anaFile);
+        // The window closed: nothing more is written, and the settings name no last profile.
+        setup.files[mainroad::kSettingsFile] = ReadWhole(world.Folder() + mainroad::kSettingsFile);
+    }
+    ASSERT_EQ(setup.files[mainroad::kSettingsFile].find("Ana"), std::string::npos);
+    setup.files[anaFile] = ana;
+
+    gametest::MenuTestWorld world(setup);
+    ASSERT_TRUE(world.Booted());
+    typeAndCreate(world, "Ana");
+    QUORB::CQUORB& game = world.Game();
+    ASSERT_NE(game.GetProfile(), nullptr);
+    EXPECT_EQ(game.GetProfile()->name, "Ana.xml");
+    EXPECT_EQ(game.GetProfile()->unlockedRooms, Strings({mainroad::kOurRoom, "Second.xml"}));
+    EXPECT_FALSE(game.GetSettings().m_roomMap.at("Second.xml").locked);
+    EXPECT_EQ(ReadWhole(world.Folder() + anaFile), ana);
+    EXPECT_EQ(world.MessagesTo("MainMenu", MSG_OpenMenu).size(), 1u);
+    EXPECT_EQ(world.MessagesTo("HelpMenu", MSG_OpenMenu).size(), 1u);
+    EXPECT_EQ(Texts(world), Strings({"Welcome to Q.U.O.R.B.", "Profile Ana loaded."}));
+    ASSERT_TRUE(world.RunUntil(
+        [&world] { return world.MenuState("MainMenu") == kOpen && world.MenuState(kPanel) == kClosed; },
+        2.0));
+    EXPECT_EQ(world.ScrollListNames("ProfileMenu", "ProfileButtons"), Strings({"ButtonAna.xml"}));
+    EXPECT_EQ(ReadWhole(world.Folder() + anaFile), ana);
 }
 
 TEST(FirstStartTest, TheTemplateIsNeverWrittenEvenWhenLoadedBeforeExit)
