@@ -676,33 +676,70 @@ TEST_F(FilesTest, AForeignOrDamagedSaveRecordChangesNoFile)
         EXPECT_FALSE(plat::IsJournalName(name)) << name;
 }
 
-// A stray record beside the rooms that names a profile in the folder beside them, as an older
-// version's record, as a current one, or with a planted temporary file to rename over the
-// profile: the profile stays as it is and the one line says that no file is changed.
+// A stray record beside the rooms that names a profile in the folder beside them, and nothing
+// else is planted: put back ("back", the profile new to that save) it would remove the profile.
+// Without a group rule the identities stop it (an older version's record has none; a current one
+// names an identity the profile does not have); with a group rule even a record that carries the
+// profile's own identity, which anyone who can read the folder learns, is refused. Each time the
+// profile keeps its bytes, nothing is added beside it, and the one line says no file is changed.
 TEST_F(FilesTest, AStrayRecordLeavesTheFilesItNamesAlone)
 {
     fs::create_directories("files/rooms");
     fs::create_directories("files/profiles");
     const std::string profile = "files/profiles/MyProfile.xml";
     const std::string name = "../profiles/MyProfile.xml";
-    const std::string cases[] = {
-        "QUORB group save 1\nback\n0 25 " + name + "\n0 8 Evil.xml\n",
-        "QUORB group save 1\nforward\n1 25 " + name + "\n0 8 Evil.xml\n",
-        "QUORB group save 2\nback\n" + RecordLine(0, 12345, 0, name) + RecordLine(0, 12346, 0, "Evil.xml"),
-        "QUORB group save 2\nforward\n" + RecordLine(1, 12345, 12347, name) +
-            RecordLine(0, 12346, 0, "Evil.xml"),
-    };
-    for (const std::string& text : cases)
+    enum class Names
     {
-        SCOPED_TRACE(text);
+        Older,         // an older version's record, without identities
+        OtherIdentity, // a current record, with an identity no file has
+        OwnIdentity,   // a current record, with the profile's own identity
+    };
+    const struct
+    {
+        Names names;
+        bool groupRule; // the rooms' group holds only files of the rooms' folder
+        const char* why;
+    } cases[] = {
+        {Names::Older, false, "comes from an older version of the game"},
+        {Names::OtherIdentity, false, "names ../profiles/MyProfile.xml, which is not as that save left it"},
+        {Names::Older, true, "comes from an older version of the game"},
+        {Names::OtherIdentity, true, "names ../profiles/MyProfile.xml, which is no file of its group"},
+        {Names::OwnIdentity, true, "names ../profiles/MyProfile.xml, which is no file of its group"},
+    };
+    for (const auto& c : cases)
+    {
         std::ofstream(profile) << "profile";
-        std::ofstream(profile + ".tmp") << "planted";
+        struct stat info = {};
+        ASSERT_EQ(::stat(profile.c_str(), &info), 0);
+        const std::uint64_t inode = info.st_ino;
+        const std::uint64_t written =
+            static_cast<std::uint64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+        std::string text;
+        if (c.names == Names::Older)
+            text = "QUORB group save 1\nback\n0 25 " + name + "\n0 8 Evil.xml\n";
+        else
+        {
+            const std::uint64_t made = c.names == Names::OwnIdentity ? inode : 12345;
+            const std::uint64_t madeTime = c.names == Names::OwnIdentity ? written : 1700000000000000000;
+            text = "QUORB group save 2\nback\n0 " + std::to_string(made) + " " + std::to_string(madeTime) +
+                   " 0 0 " + std::to_string(name.size()) + " " + name + "\n" +
+                   RecordLine(0, 12346, 0, "Evil.xml");
+        }
+        SCOPED_TRACE(text + (c.groupRule ? "with the group rule" : "without a group rule"));
         std::ofstream("files/rooms/Evil.xml.journal") << text;
+        if (c.groupRule)
+            plat::SetSaveGroupRule(
+                [](const std::string& last, const std::string& member)
+                { return fs::path(member).parent_path() == fs::path(last).parent_path(); });
         testsupport::LogCapture log;
         plat::RepairInterruptedSaves("files/rooms");
+        plat::SetSaveGroupRule(nullptr);
         EXPECT_EQ(ReadAll(profile), "profile");
+        EXPECT_EQ(FolderEntries("files/profiles"), std::vector<std::string>{"MyProfile.xml"});
         EXPECT_EQ(log.Lines().size(), 1u) << log.Text();
-        EXPECT_NE(log.Text().find("Evil.xml.journal: the record of an interrupted save "), std::string::npos)
+        EXPECT_NE(
+            log.Text().find(std::string("Evil.xml.journal: the record of an interrupted save ") + c.why),
+            std::string::npos)
             << log.Text();
         EXPECT_NE(log.Text().find("; it is removed and no file is changed"), std::string::npos) << log.Text();
         EXPECT_FALSE(fs::exists("files/rooms/Evil.xml.journal"));
