@@ -189,9 +189,17 @@ bool WriteFilesAtomically(const std::vector<FileToWrite>& files, std::string* fa
 // old file its save made, and the repair renames, removes or puts back only a file that has it.
 // A journal this program did not write, one from an older version (which recorded no
 // identities), one naming a file outside its group (SetSaveGroupRule) and one naming a file its
-// save did not leave there are each removed with one line, and change no file.
+// save did not leave there are each removed with one line, and change no file. Of these, an
+// older version's journal and one whose files no longer carry its identities (a file system that
+// numbers its files anew after a remount) tell of a save that may have stopped midway: the line
+// names every file of the group, as some may be new and others old, and TakeFilesThatMayBeMixed
+// gives them to the next reader of the group.
 // True when there was a journal.
 bool RepairInterruptedSave(const std::string& lastPath);
+// The files of the group whose last file is `lastPath` that a journal removed unproven
+// (RepairInterruptedSave) may have left some new and others old; empty for none. Given once:
+// forgotten once taken, and when the group is saved whole again.
+std::vector<std::string> TakeFilesThatMayBeMixed(const std::string& lastPath);
 // RepairInterruptedSave for every journal in the folder: for the start of the program.
 void RepairInterruptedSaves(const std::string& folder);
 // For tests: from now on every group save and repair stops, as a kill would, after `steps`

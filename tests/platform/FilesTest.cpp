@@ -14,6 +14,7 @@
 #include <iterator>
 #include <map>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -601,6 +602,74 @@ TEST_F(FilesTest, AFailingGroupSaveKilledWhileItIsPutBackEndsAllOld)
     }
 }
 
+// A room save killed between two renames, on a file system that then numbers its files anew (as
+// some do after a remount: each file keeps its bytes and time of writing, not its inode): the
+// record's identities match no file, so the repair cannot tell how far the save came. It changes
+// no file, and its line names every file of the group as possibly mixed; the next reader of the
+// room hears of them once, and a whole save of the group forgets them.
+TEST_F(FilesTest, ARecordWhoseFilesNoLongerMatchNamesTheFilesThatMayBeMixed)
+{
+    const std::string room = std::string(kRooms) + "/Lab.xml";
+    const std::vector<std::string> group = {std::string(kPuzzles) + "/Lab_Puzzle_0.xml",
+                                            std::string(kPuzzles) + "/Lab_Puzzle_1.xml", room};
+    for (const bool savedAgain : {false, true})
+    {
+        SCOPED_TRACE(savedAgain ? "the group saved again" : "the group read");
+        int kill = 0;
+        for (;; ++kill)
+        {
+            ResetGroup();
+            plat::StopSavesAfterSteps(kill);
+            plat::WriteFilesAtomically(RoomGroup());
+            plat::StopSavesAfterSteps(-1);
+            if (GroupState() == "mixed" && fs::exists(room + ".journal"))
+                break;
+            ASSERT_LT(kill, 100) << "no kill leaves the room mixed";
+        }
+        for (const char* folder : {kPuzzles, kRooms})
+            for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+            {
+                const std::string path = entry.path().generic_string();
+                struct stat info = {};
+                ASSERT_EQ(::stat(path.c_str(), &info), 0);
+                fs::copy_file(path, path + ".copy");
+                const struct timespec times[2] = {info.st_atim, info.st_mtim};
+                ASSERT_EQ(::utimensat(AT_FDCWD, (path + ".copy").c_str(), times, 0), 0);
+                fs::rename(path + ".copy", path);
+            }
+        const std::map<std::string, std::string> puzzles = FolderContents(kPuzzles);
+        const std::map<std::string, std::string> rooms = FolderContents(kRooms);
+        testsupport::LogCapture log;
+        EXPECT_TRUE(plat::RepairInterruptedSave(room));
+        ASSERT_EQ(log.Lines().size(), 1u) << log.Text();
+        EXPECT_NE(log.Text().find(": the record of an interrupted save names "), std::string::npos)
+            << log.Text();
+        EXPECT_NE(
+            log.Text().find(", which is not as that save left it; it is removed and no file is changed, but "
+                            "that save may have stopped midway, so some of these files may be new and others "
+                            "old: " +
+                            group[0] + ", " + group[1] + ", " + group[2]),
+            std::string::npos)
+            << log.Text();
+        EXPECT_EQ(FolderContents(kPuzzles), puzzles);
+        std::map<std::string, std::string> roomsLeft = rooms;
+        EXPECT_EQ(roomsLeft.erase("Lab.xml.journal"), 1u);
+        EXPECT_EQ(FolderContents(kRooms), roomsLeft);
+        EXPECT_EQ(GroupState(), "mixed");
+        if (savedAgain)
+        {
+            ASSERT_TRUE(plat::WriteFilesAtomically(RoomGroup()));
+            EXPECT_TRUE(plat::TakeFilesThatMayBeMixed(room).empty());
+        }
+        else
+        {
+            EXPECT_TRUE(plat::TakeFilesThatMayBeMixed(std::string(kRooms) + "/Other.xml").empty());
+            EXPECT_EQ(plat::TakeFilesThatMayBeMixed(room), group);
+            EXPECT_TRUE(plat::TakeFilesThatMayBeMixed(room).empty()) << "told once";
+        }
+    }
+}
+
 namespace
 {
 // One file of a record as the save writes it: whether it existed, the identities (inode, time of
@@ -626,6 +695,7 @@ TEST_F(FilesTest, AForeignOrDamagedSaveRecordChangesNoFile)
     {
         std::string text;
         const char* why;
+        bool mixed = false; // the save it tells of may have stopped midway
     } cases[] = {
         {"", "is damaged"},
         {"not a record", "is damaged"},
@@ -645,9 +715,10 @@ TEST_F(FilesTest, AForeignOrDamagedSaveRecordChangesNoFile)
         {"QUORB group save 2\nsideways\n" + RecordLine(1, 7, 8, puzzle) + RecordLine(1, 7, 8, "Lab.xml"),
          "is damaged"},
         {header + "1 26 " + puzzle + "\n1 7 Lab.xml\n", "is damaged"}, // an older record's lines
-        {older + "1 26 " + puzzle + "\n0 7 Lab.xml\n", "comes from an older version of the game"},
+        {older + "1 27 " + puzzle + "\n1 7 Lab.xml\n", "comes from an older version of the game", true},
+        {older + "1 26 " + puzzle + "\n1 7 Lab.xml\n", "is damaged"},
         {header + RecordLine(1, 7, 8, puzzle) + RecordLine(1, 7, 8, "Lab.xml"),
-         "names ../Puzzles/Lab_Puzzle_0.xml, which is not as that save left it"},
+         "names ../Puzzles/Lab_Puzzle_0.xml, which is not as that save left it", true},
         {header + RecordLine(0, 7, 0, "../Puzzles/Lab_Puzzle_9.xml") + RecordLine(1, 7, 0, "Lab.xml"),
          "names no file that save made"},
     };
@@ -665,6 +736,13 @@ TEST_F(FilesTest, AForeignOrDamagedSaveRecordChangesNoFile)
         EXPECT_EQ(log.Lines().size(), 1u) << log.Text();
         EXPECT_NE(log.Text().find(std::string("save ") + c.why), std::string::npos) << log.Text();
         EXPECT_NE(log.Text().find("it is removed and no file is changed"), std::string::npos) << log.Text();
+        EXPECT_EQ(
+            log.Text().find("may have stopped midway, so some of these files may be new and others old: " +
+                            std::string(kPuzzles) + "/Lab_Puzzle_0.xml, " + kRooms + "/Lab.xml") !=
+                std::string::npos,
+            c.mixed)
+            << log.Text();
+        EXPECT_EQ(plat::TakeFilesThatMayBeMixed(std::string(kRooms) + "/Lab.xml").size(), c.mixed ? 2u : 0u);
         EXPECT_EQ(FolderContents(kPuzzles), puzzles);
         EXPECT_EQ(ReadAll(std::string(kRooms) + "/Lab.xml"), "old room");
         EXPECT_FALSE(fs::exists(journal));
@@ -702,7 +780,7 @@ TEST_F(FilesTest, AStrayRecordLeavesTheFilesItNamesAlone)
     } cases[] = {
         {Names::Older, false, "comes from an older version of the game"},
         {Names::OtherIdentity, false, "names ../profiles/MyProfile.xml, which is not as that save left it"},
-        {Names::Older, true, "comes from an older version of the game"},
+        {Names::Older, true, "names ../profiles/MyProfile.xml, which is no file of its group"},
         {Names::OtherIdentity, true, "names ../profiles/MyProfile.xml, which is no file of its group"},
         {Names::OwnIdentity, true, "names ../profiles/MyProfile.xml, which is no file of its group"},
     };
