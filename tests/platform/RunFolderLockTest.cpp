@@ -14,7 +14,6 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -65,6 +64,52 @@ protected:
 
     static constexpr unsigned kNobody = 65534;
 
+    // Another process that takes the working folder and holds it until it is killed. What it
+    // reports: 'y' it holds the folder, 'n' it was refused; as "nobody" also 'l' the folder could
+    // be listed, 'x' it could not become "nobody".
+    class Holder
+    {
+    public:
+        explicit Holder(bool asNobody = false)
+        {
+            if (::pipe(m_ready) != 0)
+                return;
+            m_pid = ::fork();
+            if (m_pid == 0)
+            {
+                const bool nobody = !asNobody || BecomeNobody();
+                const bool listable = asNobody && ::open(".", O_RDONLY | O_DIRECTORY) >= 0;
+                const plat::RunFolderLock lock;
+                const char held = !nobody ? 'x' : listable ? 'l' : (lock.TakenByAnother() ? 'n' : 'y');
+                if (::write(m_ready[1], &held, 1) != 1)
+                    ::_exit(2);
+                ::pause();
+                ::_exit(0);
+            }
+            if (::read(m_ready[0], &m_held, 1) != 1)
+                m_held = 0;
+        }
+        ~Holder() { Kill(); }
+
+        char Held() const { return m_held; }
+        void Kill()
+        {
+            if (m_pid > 0)
+            {
+                ::kill(m_pid, SIGKILL);
+                ::waitpid(m_pid, nullptr, 0);
+                ::close(m_ready[0]);
+                ::close(m_ready[1]);
+            }
+            m_pid = -1;
+        }
+
+    private:
+        int m_ready[2] = {-1, -1};
+        pid_t m_pid = -1;
+        char m_held = 0;
+    };
+
     testsupport::TempWorkDir dir;
 };
 } // namespace
@@ -89,26 +134,10 @@ TEST_F(RunFolderLockTest, ASecondTakerIsRefusedUntilTheFirstLetsGo)
 // A holder killed outright leaves no lock behind.
 TEST_F(RunFolderLockTest, AKilledHolderLeavesTheFolderFree)
 {
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t holder = ::fork();
-    if (holder == 0)
-    {
-        const plat::RunFolderLock lock;
-        const char held = lock.TakenByAnother() ? 'n' : 'y';
-        if (::write(ready[1], &held, 1) != 1)
-            ::_exit(2);
-        ::pause();
-        ::_exit(0);
-    }
-    char held = 0;
-    ASSERT_EQ(::read(ready[0], &held, 1), 1);
-    EXPECT_EQ(held, 'y');
+    Holder holder;
+    EXPECT_EQ(holder.Held(), 'y');
     EXPECT_TRUE(plat::RunFolderLock().TakenByAnother());
-    ::kill(holder, SIGKILL);
-    ::waitpid(holder, nullptr, 0);
-    ::close(ready[0]);
-    ::close(ready[1]);
+    holder.Kill();
     EXPECT_FALSE(plat::RunFolderLock().TakenByAnother());
 }
 
@@ -188,27 +217,10 @@ TEST_F(RunFolderLockTest, CopiesOnAFolderTheUserCannotListMeetAtItsLockFile)
     if (superuser && ::chown(".", kNobody, kNobody) != 0)
         GTEST_SKIP() << "the folder cannot be given to \"nobody\": " << std::strerror(errno);
     ASSERT_EQ(::chmod(".", 0311), 0);
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t holder = ::fork();
-    if (holder == 0)
-    {
-        const bool nobody = !superuser || BecomeNobody();
-        const bool listable = ::open(".", O_RDONLY | O_DIRECTORY) >= 0;
-        const plat::RunFolderLock lock;
-        const char held = !nobody ? 'x' : listable ? 'l' : (lock.TakenByAnother() ? 'n' : 'y');
-        if (::write(ready[1], &held, 1) != 1)
-            ::_exit(2);
-        ::pause();
-        ::_exit(0);
-    }
-    char held = 0;
-    ASSERT_EQ(::read(ready[0], &held, 1), 1);
+    Holder holder(superuser);
+    const char held = holder.Held();
     const bool refused = RefusedInAnotherProcess(superuser);
-    ::kill(holder, SIGKILL);
-    ::waitpid(holder, nullptr, 0);
-    ::close(ready[0]);
-    ::close(ready[1]);
+    holder.Kill();
     ASSERT_EQ(::chmod(".", 0755), 0);
     if (held == 'x')
         GTEST_SKIP() << "the copies cannot run as \"nobody\"";
