@@ -178,8 +178,8 @@ struct FileToWrite
 // fail the group before anything is written.
 // A group of two or more files is guarded by a journal, "<last file>.journal", written before the
 // first rename and removed after the last, so a kill at any point leaves a group that
-// RepairInterruptedSave makes all new or all old. A journal left by an earlier kill is settled
-// before the group is written again.
+// RepairInterruptedSave makes all new or all old, as long as its files keep the identities the
+// journal records. A journal left by an earlier kill is settled before the group is written again.
 bool WriteFilesAtomically(const std::vector<FileToWrite>& files, std::string* failed = nullptr);
 
 // Settles a group save that was interrupted, when "<lastPath>.journal" is there (lastPath is the
@@ -187,11 +187,19 @@ bool WriteFilesAtomically(const std::vector<FileToWrite>& files, std::string* fa
 // that cannot be done or the save had failed, puts every file back as it was. One line says
 // which. The journal records the identity (inode and time of writing) of each temporary file and
 // old file its save made, and the repair renames, removes or puts back only a file that has it.
-// A journal this program did not write, one from an older version (which recorded no
-// identities), one naming a file outside its group (SetSaveGroupRule) and one naming a file its
-// save did not leave there are each removed with one line, and change no file.
+// A damaged journal (not in the form this program writes), one from an older version (which
+// recorded no identities), one naming a file outside its group (SetSaveGroupRule) and one naming
+// a file that carries neither of its identities are each removed with one line, and change no
+// file. Of these, an older version's journal and one whose files no longer carry its identities
+// (a file system that numbers its files anew after a remount) tell of a save that may have
+// stopped midway: the line names every file of the group, as some may be new and others old, and
+// TakeFilesThatMayBeMixed gives them to the next reader of the group.
 // True when there was a journal.
 bool RepairInterruptedSave(const std::string& lastPath);
+// The files of the group whose last file is `lastPath` that a journal removed unproven
+// (RepairInterruptedSave) may have left some new and others old; empty for none. Given once:
+// forgotten once taken, and when the group is saved whole again.
+std::vector<std::string> TakeFilesThatMayBeMixed(const std::string& lastPath);
 // RepairInterruptedSave for every journal in the folder: for the start of the program.
 void RepairInterruptedSaves(const std::string& folder);
 // For tests: from now on every group save and repair stops, as a kill would, after `steps`

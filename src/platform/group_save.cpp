@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <limits>
+#include <map>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -67,11 +68,16 @@ void RollBack(std::vector<PendingFile>& files)
 // first, and is then put back from the ".old" names instead. Both are safe to repeat, so a kill
 // during a repair is repaired again at the next.
 //
-// A journal is only a file in a folder players can write to, so it proves what it claims: each
-// file it names carries the identity of the temporary file that save wrote (which becomes the
-// file when it is renamed) and of the old file (which its ".old" name shares). A repair renames,
-// removes or puts back only a file whose identity is the journal's; a journal naming a file that
-// is neither, or outside its group (SetSaveGroupRule), changes no file at all.
+// A journal is only a file in a folder players can write to, so it is trusted only as far as the
+// files show it: each file it names carries the identity (inode and time of writing) of the
+// temporary file that save wrote (which becomes the file when it is renamed) and of the old file
+// (which its ".old" name shares). A repair renames, removes or puts back only a file whose
+// identity is the journal's; a journal naming a file that has neither, or outside its group
+// (SetSaveGroupRule), changes no file at all. Where the identities cannot show how far the save
+// came (they no longer match, as after a file system numbered its files anew, or an older
+// version recorded none), the group may be left part new and part old: the line that removes the
+// journal names its files, and the next read of the group hears of it
+// (TakeFilesThatMayBeMixed).
 
 const char* const kJournalHeader = "QUORB group save 2";
 // Written before journals recorded identities: such a journal cannot show which files its save
@@ -99,6 +105,14 @@ SaveGroupRule& GroupRule()
 {
     static SaveGroupRule rule;
     return rule;
+}
+
+// The groups whose journal was removed unproven, by their last file (Normal): the files that may
+// be part new and part old.
+std::map<std::string, std::vector<std::string>>& MixedGroups()
+{
+    static std::map<std::string, std::vector<std::string>> groups;
+    return groups;
 }
 
 std::string JournalOf(const std::string& lastTarget)
@@ -247,34 +261,78 @@ FileIdentity Identity(std::uint64_t inode, std::uint64_t written)
     return identity;
 }
 
-// The journal's mode and files. Empty when it may be settled; otherwise why it changes no file
-// ("is damaged", ...), for the line that says so.
-std::string ReadJournal(const std::string& journal, const std::string& last, std::string& mode,
-                        std::vector<JournalEntry>& entries)
+// Why a journal may change no file; the line that removes it says so.
+enum class Refusal
 {
-    const char* const kDamaged = "is damaged";
+    None,
+    Damaged,      // not a journal this program wrote
+    Older,        // an older version's, without identities
+    OutsideGroup, // names a file outside its group
+    NotAsLeft,    // names a file its save did not leave there
+    NothingMade,  // names no file its save made
+};
+
+struct Verdict
+{
+    Refusal refusal = Refusal::None;
+    std::string name; // the file the refusal is about, as the journal gives it
+};
+
+std::string Describe(const Verdict& verdict)
+{
+    switch (verdict.refusal)
+    {
+    case Refusal::None:
+        break;
+    case Refusal::Damaged:
+        return "is damaged";
+    case Refusal::Older:
+        return "comes from an older version of the game, which did not record the files its save made";
+    case Refusal::OutsideGroup:
+        return "names " + verdict.name + ", which is no file of its group";
+    case Refusal::NotAsLeft:
+        return "names " + verdict.name + ", which is not as that save left it";
+    case Refusal::NothingMade:
+        return "names no file that save made";
+    }
+    return std::string();
+}
+
+// Whether the save a refused journal tells of may have stopped with some files of its group
+// renamed and others not: its files no longer show how far it came.
+bool MayBeMixed(Refusal refusal)
+{
+    return refusal == Refusal::Older || refusal == Refusal::NotAsLeft;
+}
+
+// The journal's mode and files, and whether it may be settled. An older version's journal is read
+// too ("<existed> <length> <name>" per file), for the names of its group.
+Verdict ReadJournal(const std::string& journal, const std::string& last, std::string& mode,
+                    std::vector<JournalEntry>& entries)
+{
+    const Verdict damaged{Refusal::Damaged, std::string()};
     std::string bytes;
     std::string error;
     if (!ReadDataFile(journal, DataKind::Text, bytes, error) || bytes.size() > kMaxJournalBytes)
-        return kDamaged;
+        return damaged;
     JournalText text(std::move(bytes));
     std::string header;
     if (!text.Line(header))
-        return kDamaged;
-    if (header == kOlderJournalHeader)
-        return "comes from an older version of the game, which did not record the files its save made";
-    if (header != kJournalHeader || !text.Line(mode) || (mode != kForward && mode != kBack))
-        return kDamaged;
+        return damaged;
+    const bool older = header == kOlderJournalHeader;
+    if ((!older && header != kJournalHeader) || !text.Line(mode) || (mode != kForward && mode != kBack))
+        return damaged;
     const std::string folder = FolderOf(journal);
     while (!text.AtEnd())
     {
         std::uint64_t existed = 0, madeInode = 0, madeTime = 0, wasInode = 0, wasTime = 0, length = 0;
         JournalEntry entry;
-        if (!text.Number(existed, 1) || existed > 1 || !text.Number(madeInode) || !text.Number(madeTime) ||
-            !text.Number(wasInode) || !text.Number(wasTime) || !text.Number(length, 6) ||
-            !text.Text(static_cast<std::size_t>(length), entry.name) || !IsJournalName(entry.name) ||
-            madeInode == 0)
-            return kDamaged;
+        if (!text.Number(existed, 1) || existed > 1 ||
+            (!older && (!text.Number(madeInode) || !text.Number(madeTime) || !text.Number(wasInode) ||
+                        !text.Number(wasTime) || madeInode == 0)) ||
+            !text.Number(length, 6) || !text.Text(static_cast<std::size_t>(length), entry.name) ||
+            !IsJournalName(entry.name))
+            return damaged;
         entry.existed = existed == 1;
         entry.made = Identity(madeInode, madeTime);
         entry.was = Identity(wasInode, wasTime);
@@ -285,12 +343,12 @@ std::string ReadJournal(const std::string& journal, const std::string& last, std
     }
     // A group ends with the file the journal is named after.
     if (entries.size() < 2 || Normal(entries.back().target) != Normal(last))
-        return kDamaged;
+        return damaged;
     if (const SaveGroupRule& rule = GroupRule())
         for (const JournalEntry& entry : entries)
             if (!rule(Normal(last), Normal(entry.target)))
-                return "names " + entry.name + ", which is no file of its group";
-    return std::string();
+                return Verdict{Refusal::OutsideGroup, entry.name};
+    return Verdict{older ? Refusal::Older : Refusal::None, std::string()};
 }
 
 bool Exists(const std::string& path)
@@ -325,20 +383,20 @@ Found Find(const JournalEntry& entry)
     return Found::Unknown;
 }
 
-// Empty when every file the journal names is where its save could have left it, and one of
-// them at least shows the save's identity; otherwise why nothing may be changed.
-std::string CheckFound(const std::vector<JournalEntry>& entries)
+// Whether every file the journal names is where its save could have left it, and one of them at
+// least shows the save's identity; otherwise why nothing may be changed.
+Verdict CheckFound(const std::vector<JournalEntry>& entries)
 {
     bool shown = false;
     for (const JournalEntry& entry : entries)
     {
         const Found found = Find(entry);
         if (found == Found::Unknown)
-            return "names " + entry.name + ", which is not as that save left it";
+            return Verdict{Refusal::NotAsLeft, entry.name};
         shown = shown || found == Found::Waiting || found == Found::InPlace ||
                 (found == Found::Old && entry.was.Known());
     }
-    return shown ? std::string() : "names no file that save made";
+    return Verdict{shown ? Refusal::None : Refusal::NothingMade, std::string()};
 }
 
 // The old file's second name, when it is the one the save made.
@@ -451,14 +509,28 @@ bool RepairInterruptedSave(const std::string& lastPath)
         return false;
     std::string mode;
     std::vector<JournalEntry> entries;
-    std::string refusal = ReadJournal(journal, last, mode, entries);
-    if (refusal.empty())
-        refusal = CheckFound(entries);
-    if (!refusal.empty())
+    Verdict verdict = ReadJournal(journal, last, mode, entries);
+    if (verdict.refusal == Refusal::None)
+        verdict = CheckFound(entries);
+    if (verdict.refusal != Refusal::None)
     {
         ::unlink(journal.c_str());
-        WriteLogLine("RepairInterruptedSave: " + journal + ": the record of an interrupted save " + refusal +
-                     "; it is removed and no file is changed");
+        std::string mixed;
+        if (MayBeMixed(verdict.refusal))
+        {
+            std::vector<std::string>& files = MixedGroups()[Normal(last)];
+            files.clear();
+            for (const JournalEntry& entry : entries)
+            {
+                files.push_back(entry.target);
+                mixed += (mixed.empty() ? "" : ", ") + entry.target;
+            }
+            mixed = ", but that save may have stopped midway, so some of these files may be new and others "
+                    "old: " +
+                    mixed;
+        }
+        WriteLogLine("RepairInterruptedSave: " + journal + ": the record of an interrupted save " +
+                     Describe(verdict) + "; it is removed and no file is changed" + mixed);
         return true;
     }
     bool finished = false;
@@ -611,6 +683,17 @@ bool WriteFilesAtomically(const std::vector<FileToWrite>& files, std::string* fa
         ::unlink(journal.c_str());
         SyncFolderOf(journal);
     }
+    MixedGroups().erase(Normal(pending.back().target));
     return true;
+}
+
+std::vector<std::string> TakeFilesThatMayBeMixed(const std::string& lastPath)
+{
+    const auto group = MixedGroups().find(Normal(SaveTarget(lastPath)));
+    if (group == MixedGroups().end())
+        return {};
+    const std::vector<std::string> files = std::move(group->second);
+    MixedGroups().erase(group);
+    return files;
 }
 } // namespace plat

@@ -3,8 +3,15 @@
 // and write one log over the other, so the program takes its working folder before it writes
 // anything, and a second copy finds it taken and ends.
 //
-// The lock is the kernel's (flock on the folder itself): taking it writes nothing, and it goes
-// with the process however that ends, so a crash leaves no stale lock behind.
+// The lock is the kernel's (flock), so it goes with the process however that ends and a crash
+// leaves no stale lock behind. It is taken on the folder itself, which writes nothing. Where the
+// folder cannot be opened or locked (a folder the user may enter and write to but not list, a
+// network file system that locks no folder), it is taken on the file "QUORB.lock" in the folder
+// instead, made empty when missing; the holder of the folder takes that file too where it is
+// there already. Only where neither can be locked does the program run unguarded, with one line.
+// One user's copies take the same road; of two copies with different rights (the superuser's and
+// a user's who cannot list the folder), one that took the folder before the lock file was made is
+// not seen by the other.
 #pragma once
 
 #include <string>
@@ -14,6 +21,9 @@ namespace plat
 class RunFolderLock
 {
 public:
+    // The file locked where the folder cannot be.
+    static constexpr const char* kLockFile = "QUORB.lock";
+
     // Takes the working folder, without waiting (unless a test asked to, WaitForOthers).
     RunFolderLock();
     // Lets the folder go.
@@ -22,8 +32,9 @@ public:
     RunFolderLock(const RunFolderLock&) = delete;
     RunFolderLock& operator=(const RunFolderLock&) = delete;
 
-    // True when another process (another copy of the program) holds the folder. A folder whose
-    // file system takes no locks is not refused: one line says so, and the program runs.
+    // True when another process (another copy of the program) holds the folder or its lock file.
+    // Where neither can be locked the folder is not refused: one line says so, and the program
+    // runs.
     bool TakenByAnother() const { return m_takenByAnother; }
     // The working folder, absolute.
     const std::string& Folder() const { return m_folder; }
@@ -31,9 +42,14 @@ public:
     // For tests whose processes share one working folder (ctest runs a program's tests side by
     // side in it): from now on a lock waits until the folder is free instead of being refused.
     static void WaitForOthers(bool wait);
+    // For tests: from now on locking the folder fails with the error `folderError` and locking
+    // the lock file with `fileError`, as the kernel's lock would; 0 leaves that lock to the
+    // kernel.
+    static void FailLocks(int folderError, int fileError = 0);
 
 private:
-    int m_fd = -1;
+    int m_folderFd = -1;
+    int m_fileFd = -1;
     bool m_takenByAnother = false;
     std::string m_folder;
 };

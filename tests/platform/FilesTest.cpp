@@ -14,6 +14,7 @@
 #include <iterator>
 #include <map>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -601,6 +602,74 @@ TEST_F(FilesTest, AFailingGroupSaveKilledWhileItIsPutBackEndsAllOld)
     }
 }
 
+// A room save killed between two renames, on a file system that then numbers its files anew (as
+// some do after a remount: each file keeps its bytes and time of writing, not its inode): the
+// record's identities match no file, so the repair cannot tell how far the save came. It changes
+// no file, and its line names every file of the group as possibly mixed; the next reader of the
+// room hears of them once, and a whole save of the group forgets them.
+TEST_F(FilesTest, ARecordWhoseFilesNoLongerMatchNamesTheFilesThatMayBeMixed)
+{
+    const std::string room = std::string(kRooms) + "/Lab.xml";
+    const std::vector<std::string> group = {std::string(kPuzzles) + "/Lab_Puzzle_0.xml",
+                                            std::string(kPuzzles) + "/Lab_Puzzle_1.xml", room};
+    for (const bool savedAgain : {false, true})
+    {
+        SCOPED_TRACE(savedAgain ? "the group saved again" : "the group read");
+        int kill = 0;
+        for (;; ++kill)
+        {
+            ResetGroup();
+            plat::StopSavesAfterSteps(kill);
+            plat::WriteFilesAtomically(RoomGroup());
+            plat::StopSavesAfterSteps(-1);
+            if (GroupState() == "mixed" && fs::exists(room + ".journal"))
+                break;
+            ASSERT_LT(kill, 100) << "no kill leaves the room mixed";
+        }
+        for (const char* folder : {kPuzzles, kRooms})
+            for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+            {
+                const std::string path = entry.path().generic_string();
+                struct stat info = {};
+                ASSERT_EQ(::stat(path.c_str(), &info), 0);
+                fs::copy_file(path, path + ".copy");
+                const struct timespec times[2] = {info.st_atim, info.st_mtim};
+                ASSERT_EQ(::utimensat(AT_FDCWD, (path + ".copy").c_str(), times, 0), 0);
+                fs::rename(path + ".copy", path);
+            }
+        const std::map<std::string, std::string> puzzles = FolderContents(kPuzzles);
+        const std::map<std::string, std::string> rooms = FolderContents(kRooms);
+        testsupport::LogCapture log;
+        EXPECT_TRUE(plat::RepairInterruptedSave(room));
+        ASSERT_EQ(log.Lines().size(), 1u) << log.Text();
+        EXPECT_NE(log.Text().find(": the record of an interrupted save names "), std::string::npos)
+            << log.Text();
+        EXPECT_NE(
+            log.Text().find(", which is not as that save left it; it is removed and no file is changed, but "
+                            "that save may have stopped midway, so some of these files may be new and others "
+                            "old: " +
+                            group[0] + ", " + group[1] + ", " + group[2]),
+            std::string::npos)
+            << log.Text();
+        EXPECT_EQ(FolderContents(kPuzzles), puzzles);
+        std::map<std::string, std::string> roomsLeft = rooms;
+        EXPECT_EQ(roomsLeft.erase("Lab.xml.journal"), 1u);
+        EXPECT_EQ(FolderContents(kRooms), roomsLeft);
+        EXPECT_EQ(GroupState(), "mixed");
+        if (savedAgain)
+        {
+            ASSERT_TRUE(plat::WriteFilesAtomically(RoomGroup()));
+            EXPECT_TRUE(plat::TakeFilesThatMayBeMixed(room).empty());
+        }
+        else
+        {
+            EXPECT_TRUE(plat::TakeFilesThatMayBeMixed(std::string(kRooms) + "/Other.xml").empty());
+            EXPECT_EQ(plat::TakeFilesThatMayBeMixed(room), group);
+            EXPECT_TRUE(plat::TakeFilesThatMayBeMixed(room).empty()) << "told once";
+        }
+    }
+}
+
 namespace
 {
 // One file of a record as the save writes it: whether it existed, the identities (inode, time of
@@ -626,6 +695,7 @@ TEST_F(FilesTest, AForeignOrDamagedSaveRecordChangesNoFile)
     {
         std::string text;
         const char* why;
+        bool mixed = false; // the save it tells of may have stopped midway
     } cases[] = {
         {"", "is damaged"},
         {"not a record", "is damaged"},
@@ -645,9 +715,10 @@ TEST_F(FilesTest, AForeignOrDamagedSaveRecordChangesNoFile)
         {"QUORB group save 2\nsideways\n" + RecordLine(1, 7, 8, puzzle) + RecordLine(1, 7, 8, "Lab.xml"),
          "is damaged"},
         {header + "1 26 " + puzzle + "\n1 7 Lab.xml\n", "is damaged"}, // an older record's lines
-        {older + "1 26 " + puzzle + "\n0 7 Lab.xml\n", "comes from an older version of the game"},
+        {older + "1 27 " + puzzle + "\n1 7 Lab.xml\n", "comes from an older version of the game", true},
+        {older + "1 26 " + puzzle + "\n1 7 Lab.xml\n", "is damaged"},
         {header + RecordLine(1, 7, 8, puzzle) + RecordLine(1, 7, 8, "Lab.xml"),
-         "names ../Puzzles/Lab_Puzzle_0.xml, which is not as that save left it"},
+         "names ../Puzzles/Lab_Puzzle_0.xml, which is not as that save left it", true},
         {header + RecordLine(0, 7, 0, "../Puzzles/Lab_Puzzle_9.xml") + RecordLine(1, 7, 0, "Lab.xml"),
          "names no file that save made"},
     };
@@ -665,6 +736,13 @@ TEST_F(FilesTest, AForeignOrDamagedSaveRecordChangesNoFile)
         EXPECT_EQ(log.Lines().size(), 1u) << log.Text();
         EXPECT_NE(log.Text().find(std::string("save ") + c.why), std::string::npos) << log.Text();
         EXPECT_NE(log.Text().find("it is removed and no file is changed"), std::string::npos) << log.Text();
+        EXPECT_EQ(
+            log.Text().find("may have stopped midway, so some of these files may be new and others old: " +
+                            std::string(kPuzzles) + "/Lab_Puzzle_0.xml, " + kRooms + "/Lab.xml") !=
+                std::string::npos,
+            c.mixed)
+            << log.Text();
+        EXPECT_EQ(plat::TakeFilesThatMayBeMixed(std::string(kRooms) + "/Lab.xml").size(), c.mixed ? 2u : 0u);
         EXPECT_EQ(FolderContents(kPuzzles), puzzles);
         EXPECT_EQ(ReadAll(std::string(kRooms) + "/Lab.xml"), "old room");
         EXPECT_FALSE(fs::exists(journal));
@@ -676,33 +754,70 @@ TEST_F(FilesTest, AForeignOrDamagedSaveRecordChangesNoFile)
         EXPECT_FALSE(plat::IsJournalName(name)) << name;
 }
 
-// A stray record beside the rooms that names a profile in the folder beside them, as an older
-// version's record, as a current one, or with a planted temporary file to rename over the
-// profile: the profile stays as it is and the one line says that no file is changed.
+// A stray record beside the rooms that names a profile in the folder beside them, and nothing
+// else is planted: put back ("back", the profile new to that save) it would remove the profile.
+// Without a group rule the identities stop it (an older version's record has none; a current one
+// names an identity the profile does not have); with a group rule even a record that carries the
+// profile's own identity, which anyone who can read the folder learns, is refused. Each time the
+// profile keeps its bytes, nothing is added beside it, and the one line says no file is changed.
 TEST_F(FilesTest, AStrayRecordLeavesTheFilesItNamesAlone)
 {
     fs::create_directories("files/rooms");
     fs::create_directories("files/profiles");
     const std::string profile = "files/profiles/MyProfile.xml";
     const std::string name = "../profiles/MyProfile.xml";
-    const std::string cases[] = {
-        "QUORB group save 1\nback\n0 25 " + name + "\n0 8 Evil.xml\n",
-        "QUORB group save 1\nforward\n1 25 " + name + "\n0 8 Evil.xml\n",
-        "QUORB group save 2\nback\n" + RecordLine(0, 12345, 0, name) + RecordLine(0, 12346, 0, "Evil.xml"),
-        "QUORB group save 2\nforward\n" + RecordLine(1, 12345, 12347, name) +
-            RecordLine(0, 12346, 0, "Evil.xml"),
-    };
-    for (const std::string& text : cases)
+    enum class Names
     {
-        SCOPED_TRACE(text);
+        Older,         // an older version's record, without identities
+        OtherIdentity, // a current record, with an identity no file has
+        OwnIdentity,   // a current record, with the profile's own identity
+    };
+    const struct
+    {
+        Names names;
+        bool groupRule; // the rooms' group holds only files of the rooms' folder
+        const char* why;
+    } cases[] = {
+        {Names::Older, false, "comes from an older version of the game"},
+        {Names::OtherIdentity, false, "names ../profiles/MyProfile.xml, which is not as that save left it"},
+        {Names::Older, true, "names ../profiles/MyProfile.xml, which is no file of its group"},
+        {Names::OtherIdentity, true, "names ../profiles/MyProfile.xml, which is no file of its group"},
+        {Names::OwnIdentity, true, "names ../profiles/MyProfile.xml, which is no file of its group"},
+    };
+    for (const auto& c : cases)
+    {
         std::ofstream(profile) << "profile";
-        std::ofstream(profile + ".tmp") << "planted";
+        struct stat info = {};
+        ASSERT_EQ(::stat(profile.c_str(), &info), 0);
+        const std::uint64_t inode = info.st_ino;
+        const std::uint64_t written =
+            static_cast<std::uint64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+        std::string text;
+        if (c.names == Names::Older)
+            text = "QUORB group save 1\nback\n0 25 " + name + "\n0 8 Evil.xml\n";
+        else
+        {
+            const std::uint64_t made = c.names == Names::OwnIdentity ? inode : 12345;
+            const std::uint64_t madeTime = c.names == Names::OwnIdentity ? written : 1700000000000000000;
+            text = "QUORB group save 2\nback\n0 " + std::to_string(made) + " " + std::to_string(madeTime) +
+                   " 0 0 " + std::to_string(name.size()) + " " + name + "\n" +
+                   RecordLine(0, 12346, 0, "Evil.xml");
+        }
+        SCOPED_TRACE(text + (c.groupRule ? "with the group rule" : "without a group rule"));
         std::ofstream("files/rooms/Evil.xml.journal") << text;
+        if (c.groupRule)
+            plat::SetSaveGroupRule(
+                [](const std::string& last, const std::string& member)
+                { return fs::path(member).parent_path() == fs::path(last).parent_path(); });
         testsupport::LogCapture log;
         plat::RepairInterruptedSaves("files/rooms");
+        plat::SetSaveGroupRule(nullptr);
         EXPECT_EQ(ReadAll(profile), "profile");
+        EXPECT_EQ(FolderEntries("files/profiles"), std::vector<std::string>{"MyProfile.xml"});
         EXPECT_EQ(log.Lines().size(), 1u) << log.Text();
-        EXPECT_NE(log.Text().find("Evil.xml.journal: the record of an interrupted save "), std::string::npos)
+        EXPECT_NE(
+            log.Text().find(std::string("Evil.xml.journal: the record of an interrupted save ") + c.why),
+            std::string::npos)
             << log.Text();
         EXPECT_NE(log.Text().find("; it is removed and no file is changed"), std::string::npos) << log.Text();
         EXPECT_FALSE(fs::exists("files/rooms/Evil.xml.journal"));

@@ -439,8 +439,16 @@ bool CRoom::Load(const std::string& name, bool skipIfLoaded)
     if (skipIfLoaded && name == m_roomName && !IsModified())
         return true;
     const std::string path = CQUORB::GetRoomPath() + name;
-    // A save of this room that was killed midway is finished or put back before it is read.
+    // A save of this room that was killed midway is finished or put back before it is read; one
+    // whose record could not be checked may have left some of the room's files new, others old.
     plat::RepairInterruptedSave(path);
+    const std::vector<std::string> mixed = plat::TakeFilesThatMayBeMixed(path);
+    if (!mixed.empty())
+        common::ConsoleInterface::ShowLine(
+            name +
+            ": a save of this room may have stopped midway; some of these files may be new, others old:");
+    for (const std::string& file : mixed)
+        common::ConsoleInterface::ShowLine("    " + file);
     RoomData roomData;
     if (!LoadRoomDataFile(roomData, path))
     {

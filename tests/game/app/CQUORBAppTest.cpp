@@ -29,6 +29,8 @@
 
 #include <stb_image.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -38,6 +40,16 @@ namespace
 std::string ConfigPath()
 {
     return testsupport::RepoPath("data/files/xmlfiles/dorvo_engine_config.xml");
+}
+
+// What a folder holds, by name, sorted.
+std::vector<std::string> FolderNames(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 // The real game, pressing F1 and closing the window at given frames.
@@ -217,21 +229,30 @@ TEST_F(CQUORBAppTest, AFailedDeviceEndsTheProgramWithTheMessageAndANonZeroCode)
 
 // A second copy started on a run folder that a first copy holds says so (in its window, and in
 // the line on standard error) and ends with a non-zero code, having written nothing there: not
-// even the log.
+// even the log. So too where the folder cannot be locked (ENOLCK on a network file system) and the
+// copies meet at the lock file in it.
 TEST_F(CQUORBAppTest, ASecondCopyOnTheRunFolderSaysSoAndEndsWithoutWritingAnything)
 {
-    testsupport::TempWorkDir dir;
-    plat::RunFolderLock::WaitForOthers(false);
-    const plat::RunFolderLock firstCopy;
-    ASSERT_FALSE(firstCopy.TakenByAnother());
-    testsupport::LogCapture logged;
-    const int code = QUORB::WinMain();
-    plat::RunFolderLock::WaitForOthers(true);
-    EXPECT_EQ(code, 1);
-    EXPECT_EQ(logged.Lines(),
-              std::vector<std::string>{"MessageBoxW: Error: QUORB is already running from the folder " +
-                                       dir.Path() + ". Close it before starting the game again."});
-    EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
-    EXPECT_EQ(g_pApp, nullptr);
-    EXPECT_FALSE(plat::headless::HasWindow());
+    for (const int folderError : {0, ENOLCK})
+    {
+        SCOPED_TRACE(folderError);
+        testsupport::TempWorkDir dir;
+        plat::RunFolderLock::WaitForOthers(false);
+        plat::RunFolderLock::FailLocks(folderError);
+        const plat::RunFolderLock firstCopy;
+        ASSERT_FALSE(firstCopy.TakenByAnother());
+        const std::vector<std::string> before = FolderNames(dir.Path());
+        EXPECT_EQ(before.size(), folderError == 0 ? 0u : 1u);
+        testsupport::LogCapture logged;
+        const int code = QUORB::WinMain();
+        plat::RunFolderLock::WaitForOthers(true);
+        plat::RunFolderLock::FailLocks(0);
+        EXPECT_EQ(code, 1);
+        EXPECT_EQ(logged.Lines(),
+                  std::vector<std::string>{"MessageBoxW: Error: QUORB is already running from the folder " +
+                                           dir.Path() + ". Close it before starting the game again."});
+        EXPECT_EQ(FolderNames(dir.Path()), before);
+        EXPECT_EQ(g_pApp, nullptr);
+        EXPECT_FALSE(plat::headless::HasWindow());
+    }
 }

@@ -166,6 +166,44 @@ TEST(GameRoomCommandsTest, RoomsLoadUnlessLockedAndTheShellIsMadeOnce)
     EXPECT_EQ(game.GetRoom()->GetRoomName(), "A.xml");
 }
 
+// A record of an interrupted save of a room that an older version wrote (without the identities
+// that show how far the save came) is removed at start, changing no file; the player hears which
+// of the room's files may be new and which old when the room is next loaded, once.
+TEST(GameRoomCommandsTest, ARoomWhoseSaveCouldNotBeCheckedSaysSoWhenItIsLoaded)
+{
+    GameTestSetup setup = RoomSetup();
+    setup.files["files/rooms/A.xml.journal"] =
+        "QUORB group save 1\nforward\n1 25 ../puzzles/A_Puzzle_0.xml\n1 5 A.xml\n";
+    testsupport::LogCapture log;
+    GameTestWorld world(setup);
+    ASSERT_TRUE(world.Booted());
+    EXPECT_FALSE(std::filesystem::exists(world.Folder() + "files/rooms/A.xml.journal"));
+    const std::string puzzle = world.Folder() + "files/puzzles/A_Puzzle_0.xml";
+    const std::string room = world.Folder() + "files/rooms/A.xml";
+    EXPECT_EQ(
+        log.CountOf("A.xml.journal: the record of an interrupted save comes from an older version of the "
+                    "game, which did not record the files its save made; it is removed and no file is "
+                    "changed, but that save may have stopped midway, so some of these files may be new "
+                    "and others old: " +
+                    puzzle + ", " + room),
+        1u)
+        << log.Text();
+    world.Frames(3);
+    world.Console("loadprofile P.xml");
+    const std::string said =
+        ">A.xml: a save of this room may have stopped midway; some of these files may be new, "
+        "others old:";
+    const std::vector<std::string> lines = world.Console("loadroom A.xml true");
+    const auto at = std::find(lines.begin(), lines.end(), said);
+    ASSERT_GE(std::distance(at, lines.end()), 3) << "the line and the two files follow";
+    EXPECT_EQ(std::vector<std::string>(at + 1, at + 3),
+              (std::vector<std::string>{">    " + puzzle, ">    " + room}));
+    EXPECT_EQ(world.Game().GetRoom()->GetRoomName(), "A.xml");
+    const std::vector<std::string> again = world.Console("loadroom A.xml false");
+    EXPECT_TRUE(Has(again, ">Function: loadroom called successfully.")) << "loaded again";
+    EXPECT_FALSE(Has(again, said)) << "said once";
+}
+
 // A refused line is answered by its refusal alone: no "called successfully." after it. A room
 // that cannot be loaded leaves the room that was there.
 TEST(GameRoomCommandsTest, ARefusedCommandIsNotReportedAsCalledSuccessfully)
