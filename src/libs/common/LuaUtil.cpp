@@ -82,8 +82,10 @@ struct Budget
     long long used = 0;
     long long limit = 100000000;
     bool spent = false;
-    int runs = 0;         // RunScript calls under way, nested ones included
-    bool loading = false; // RunScript compiling its script, which may take as much memory as running it
+    int runs = 0;            // RunScript calls under way, nested ones included
+    bool loading = false;    // RunScript compiling its script, which may take as much memory as running it
+    bool collecting = false; // RunScript collecting the garbage earlier runs left
+    std::string script;      // the outermost run's script, for the log
 } s_budget;
 
 void BudgetHook(lua_State* L, lua_Debug*)
@@ -112,7 +114,7 @@ void* LimitedAlloc(void* user, void* block, size_t oldSize, size_t newSize)
     // its memory error inside the load's or the script's protected call. Outside those (reading a
     // global) a refusal would be an error with no protected call around it, which ends the program.
     // Shrinking never fails.
-    if ((s_budget.runs > 0 || s_budget.loading) && newSize > oldSize &&
+    if ((s_budget.runs > 0 || s_budget.loading || s_budget.collecting) && newSize > oldSize &&
         used - oldSize + newSize > LuaUtil::kMaxMemoryBytes)
         return nullptr;
     void* grown = std::realloc(block, newSize);
@@ -331,6 +333,12 @@ int SafeDoFile(lua_State* L)
     return lua_gettop(L) - top;
 }
 
+int CollectGarbage(lua_State* L)
+{
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    return 0;
+}
+
 // Restores the stack depth when a wrapper operation ends, whichever way it ends.
 class StackGuard
 {
@@ -544,8 +552,16 @@ bool LuaUtil::RunScript(const char* name, std::string* failure)
     };
     // What earlier scripts left as garbage (a compile stopped midway may leave most of the memory
     // limit) is freed first, so each script has the memory the others hold, not their garbage.
+    // The collection is a protected call under the memory limit: the only finalisers are the io
+    // library's own (no script reaches a handle's metatable), and should one ever fail or grow,
+    // its error ends the collection, not the program.
     if (s_budget.runs == 0)
-        lua_gc(m_state, LUA_GCCOLLECT, 0);
+    {
+        s_budget.collecting = true;
+        if (lua_cpcall(m_state, &CollectGarbage, nullptr) != 0)
+            lua_pop(m_state, 1);
+        s_budget.collecting = false;
+    }
     bool allowed = true;
     s_budget.loading = true;
     const int status = LoadScriptFile(m_state, path.c_str(), allowed);
@@ -593,6 +609,9 @@ bool LuaUtil::RunScript(const char* name, std::string* failure)
         s_budget.spent = false;
         lua_sethook(m_state, &BudgetHook, LUA_MASKCOUNT, kHookInterval);
         LuaIoLibrary::StartRun(path);
+        s_budget.script = path;
+        for (RegisteredFunction& entry : m_functions)
+            entry.calls = 0;
     }
     ++s_budget.runs;
     const int result = lua_pcall(m_state, 0, LUA_MULTRET, 0);
@@ -626,10 +645,27 @@ int LuaUtil::RegisterFunction(const std::string& name, lua_CFunction function)
         if (entry.function == function)
             return FunctionRegistered;
     }
-    lua_pushcclosure(m_state, function, 0);
+    lua_pushinteger(m_state, static_cast<lua_Integer>(m_functions.size()));
+    lua_pushcclosure(m_state, &CallRegistered, 1);
     lua_setfield(m_state, LUA_GLOBALSINDEX, name.c_str());
-    m_functions.push_back({name, function});
+    m_functions.push_back({name, function, 0});
     return Registered;
+}
+
+int LuaUtil::CallRegistered(lua_State* L)
+{
+    RegisteredFunction& entry =
+        s_instance->m_functions[static_cast<std::size_t>(lua_tointeger(L, lua_upvalueindex(1)))];
+    if (entry.calls < kMaxCallsPerRun)
+    {
+        ++entry.calls;
+        return entry.function(L);
+    }
+    if (entry.calls++ == kMaxCallsPerRun)
+        plat::WriteLogLine("LuaUtil: " + s_budget.script + ": " + entry.name +
+                           ": a script run may call it at most " + std::to_string(kMaxCallsPerRun) +
+                           " times; its later calls in this run do nothing");
+    return 0;
 }
 
 int LuaUtil::ArgCount(lua_State* L)
