@@ -1,5 +1,7 @@
 #include "common/LuaIoLibrary.h"
 
+#include "common/LuaUtil.h"
+
 #include "platform/files.h"
 #include "platform/log.h"
 
@@ -48,6 +50,16 @@ int Fail(lua_State* L, const char* road, const std::string& why, bool logged)
     lua_pushnil(L);
     lua_pushlstring(L, why.data(), why.size());
     return 2;
+}
+
+// Calls upvalue 1 (io's own function, or the road a charged call wraps) with the stack's
+// arguments and gives back its results.
+int CallUpvalue(lua_State* L)
+{
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    return lua_gettop(L);
 }
 
 // A new handle of the io library, still closed, on the top of the stack: made before the file is
@@ -223,9 +235,7 @@ int CountedRead(lua_State* L, const char* road)
     const std::uint64_t limit = LuaIoLibrary::kMaxBytesRead;
     if (s_run.bytesRead >= limit)
         return Fail(L, road, "a script run may read at most " + Megabytes(limit), true);
-    lua_pushvalue(L, lua_upvalueindex(1));
-    lua_insert(L, 1);
-    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    CallUpvalue(L);
     for (int i = 1; i <= lua_gettop(L); ++i)
         if (lua_type(L, i) == LUA_TSTRING)
             s_run.bytesRead += lua_objlen(L, i);
@@ -250,12 +260,7 @@ int Read(lua_State* L)
 int DefaultFile(lua_State* L, const char* road, const char* mode, int which)
 {
     if (lua_type(L, 1) != LUA_TSTRING && lua_type(L, 1) != LUA_TNUMBER)
-    {
-        lua_pushvalue(L, lua_upvalueindex(1));
-        lua_insert(L, 1);
-        lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
-        return lua_gettop(L);
-    }
+        return CallUpvalue(L);
     if (!PushOpened(L, 1, mode, road))
         return 2;
     lua_pushvalue(L, -1);
@@ -333,10 +338,7 @@ int CountedWrite(lua_State* L, const char* road, std::FILE* file, int first)
     if (!WriteFits(file, bytes, why))
         return Fail(L, road, why, true);
     s_run.bytesWritten += bytes;
-    lua_pushvalue(L, lua_upvalueindex(1));
-    lua_insert(L, 1);
-    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
-    return lua_gettop(L);
+    return CallUpvalue(L);
 }
 
 // file:write(...)
@@ -353,6 +355,39 @@ int Write(lua_State* L)
     std::FILE* file = slot ? *slot : nullptr;
     lua_pop(L, 1);
     return CountedWrite(L, "io.write", file, 1);
+}
+
+// A function of io as scripts call it: what it does in C (a system call, most often) counts
+// against the run's instruction budget.
+int ChargedCall(lua_State* L)
+{
+    LuaUtil::ChargeInstructions(LuaIoLibrary::kCallInstructions);
+    return CallUpvalue(L);
+}
+
+// A handle's method as scripts call it: charged, and Lua's error naming the script's line for a
+// closed handle.
+int ChargedMethod(lua_State* L)
+{
+    OpenHandle(L);
+    return ChargedCall(L);
+}
+
+// Every function in the table at `table` in place of a charged call of it.
+void Charge(lua_State* L, int table, lua_CFunction charged)
+{
+    for (lua_pushnil(L); lua_next(L, table) != 0;)
+    {
+        if (!lua_isfunction(L, -1))
+        {
+            lua_pop(L, 1);
+            continue;
+        }
+        lua_pushcclosure(L, charged, 1); // the key, the charged call
+        lua_pushvalue(L, -2);
+        lua_insert(L, -2);
+        lua_rawset(L, table); // the key, for the next step
+    }
 }
 } // namespace
 
@@ -419,6 +454,7 @@ void LuaIoLibrary::Confine(lua_State* L)
         lua_pushcclosure(L, method.function, 1);
         lua_setfield(L, methods, method.name);
     }
+    Charge(L, methods, &ChargedMethod);
     lua_setfield(L, meta, "__index");
     lua_pushboolean(L, 0);
     lua_setfield(L, meta, "__metatable");
@@ -431,6 +467,7 @@ void LuaIoLibrary::Confine(lua_State* L)
     lua_pushvalue(L, -1);
     lua_rawseti(L, environment, kDefaultInput);
     lua_setfield(L, io, "stdin");
+    Charge(L, io, &ChargedCall);
     lua_settop(L, top);
 }
 

@@ -19,8 +19,8 @@
 // kMaxFilesWritten to write (a failed try counts), kMaxBytesRead bytes read (a read begun within
 // it finishes) and kMaxBytesWritten written, and no file written past kMaxBytesWritten. The
 // handles' metatable is out of the scripts' reach (getmetatable gives false), so no script can
-// give a handle a finaliser or take these counts away. The game's own scripts read and write
-// nothing.
+// give a handle a finaliser or take these counts away. Every call counts kCallInstructions
+// against the run's instruction budget. The game's own scripts read and write nothing.
 #pragma once
 
 #include <cstddef>
@@ -39,6 +39,10 @@ public:
     static constexpr std::uint64_t kMaxBytesRead = std::uint64_t{16} << 20; // 16 MB
     // Bytes one run may write through the io library, and the size no write may take a file past.
     static constexpr std::uint64_t kMaxBytesWritten = std::uint64_t{16} << 20; // 16 MB
+    // What each call of the library and of a handle's method counts against the run's
+    // instruction budget: most make a system call, which takes as long as hundreds of
+    // instructions, so a loop of calls is stopped as a loop of instructions is.
+    static constexpr long long kCallInstructions = 1000;
     // Refusals of one run that are logged; the rest are counted in one closing line.
     static constexpr std::size_t kLoggedRefusals = 3;
 

@@ -64,6 +64,13 @@ std::string WithoutPrefix(const std::string& text, const std::string& prefix)
 
 // Instructions between two looks at the budget while a script runs.
 constexpr int kHookInterval = 1000;
+// What memory a running script takes counts against its budget as instructions would: making a
+// value (a string from a number, a concatenation, a table, a string.rep) costs the interpreter
+// and its collector far more than one instruction, so a loop of such instructions would run many
+// times longer than the budget's count says. Each new block or growth costs kAllocationCost, and
+// each kBytesPerInstruction bytes of it one more; the game's scripts spend a few thousand.
+constexpr long long kAllocationCost = 100;
+constexpr long long kBytesPerInstruction = 16;
 
 const char* const kPrecompiledRefused = "precompiled chunks are not loaded";
 
@@ -117,6 +124,9 @@ void* LimitedAlloc(void* user, void* block, size_t oldSize, size_t newSize)
     if ((s_budget.runs > 0 || s_budget.loading || s_budget.collecting) && newSize > oldSize &&
         used - oldSize + newSize > LuaUtil::kMaxMemoryBytes)
         return nullptr;
+    // The hook, at most kHookInterval instructions on, stops the script once the charge spends it.
+    if (s_budget.runs > 0 && newSize > oldSize)
+        s_budget.used += kAllocationCost + static_cast<long long>((newSize - oldSize) / kBytesPerInstruction);
     void* grown = std::realloc(block, newSize);
     if (grown)
         used = used - oldSize + newSize;
@@ -377,6 +387,12 @@ long long LuaUtil::SetInstructionBudget(long long instructions)
     const long long previous = s_budget.limit;
     s_budget.limit = instructions > 0 ? instructions : 1;
     return previous;
+}
+
+void LuaUtil::ChargeInstructions(long long instructions)
+{
+    if (s_budget.runs > 0)
+        s_budget.used += instructions;
 }
 
 LuaUtil::ReportHandler LuaUtil::SetReportHandler(ReportHandler handler)

@@ -44,8 +44,14 @@ public:
     static void ResetInstance();
 
     // Lua instructions a script run by RunScript may take before it is stopped as one that does
-    // not finish (100 million unless set). Returns the previous budget.
+    // not finish (100 million unless set); the memory the run takes and the work of the io
+    // library count as instructions too. Returns the previous budget.
     static long long SetInstructionBudget(long long instructions);
+
+    // For the C functions scripts call: counts `instructions` more against the running script's
+    // budget, for work in C that no instruction of the script shows (a system call). The budget's
+    // hook stops the script once it is spent, at most a thousand instructions on.
+    static void ChargeInstructions(long long instructions);
 
     static ReportHandler SetReportHandler(ReportHandler handler);
 

@@ -330,3 +330,31 @@ TEST_F(LuaIoLibraryTest, NoScriptReachesTheHandlesMetatable)
     EXPECT_TRUE(lua_iscfunction(L, -1));
     lua_pop(L, 2);
 }
+
+// Each call of the library counts kCallInstructions against the run's budget, for most make a
+// system call that no instruction of the script shows: a loop of calls on any road stops as a
+// loop of instructions does, after about budget / kCallInstructions calls.
+TEST_F(LuaIoLibraryTest, EveryCallCountsAgainstTheBudget)
+{
+    const long long budget = 2000000;
+    const long long previous = LuaUtil::SetInstructionBudget(budget);
+    const char* const calls[] = {"f:write('')", "f:seek('set', 0)", "f:flush()",  "f:setvbuf('no')",
+                                 "g:read(0)",   "io.write('')",     "io.type(f)", "f:lines()"};
+    for (const char* call : calls)
+    {
+        SCOPED_TRACE(call);
+        WriteFile("Loop.lua", std::string("local f = io.open('W.txt', 'w')\n"
+                                          "local g = io.open('Loop.lua')\n"
+                                          "for i = 1, 1000000000 do ") +
+                                  call + " CALLS = i end\n");
+        LuaUtil& lua = LuaUtil::Instance();
+        EXPECT_TRUE(lua.RunScript("Loop.lua"));
+        ASSERT_EQ(Reports().size(), 1u);
+        EXPECT_NE(Reports()[0].find("did not finish"), std::string::npos) << Reports()[0];
+        Reports().clear();
+        const double made = lua.GetDouble("CALLS");
+        EXPECT_GT(made, 0.5 * budget / LuaIoLibrary::kCallInstructions);
+        EXPECT_LE(made, 1.0 * budget / LuaIoLibrary::kCallInstructions);
+    }
+    LuaUtil::SetInstructionBudget(previous);
+}

@@ -623,3 +623,26 @@ TEST_F(LuaUtilTest, ARunMayCallEachRegisteredFunctionABoundedNumberOfTimes)
                                            "nothing"});
     }
 }
+
+// The memory a run takes counts against its budget: a loop that makes a value each instruction
+// (a string from a number here) costs the interpreter and its collector far more than its
+// instructions, and stops long before their count alone would stop it.
+TEST_F(LuaUtilTest, TheMemoryARunTakesCountsAgainstItsBudget)
+{
+    const long long budget = 2000000;
+    const long long previous = LuaUtil::SetInstructionBudget(budget);
+    WriteFile("Making.lua", "for i = 1, 1000000000 do local s = 'x' .. i MADE = i end\n");
+    WriteFile("Counting.lua", "for i = 1, 1000000000 do local s = i COUNTED = i end\n");
+    LuaUtil& lua = LuaUtil::Instance();
+    for (const char* name : {"Making.lua", "Counting.lua"})
+    {
+        Reports().clear();
+        EXPECT_TRUE(lua.RunScript(name));
+        ASSERT_EQ(1u, Reports().size()) << name;
+        EXPECT_NE(std::string::npos, Reports()[0].text.find("did not finish")) << name;
+    }
+    // Four instructions a step without values made; each made string counts a hundred more.
+    EXPECT_GT(lua.GetDouble("COUNTED"), budget / 8.0);
+    EXPECT_LT(lua.GetDouble("MADE"), budget / 100.0);
+    LuaUtil::SetInstructionBudget(previous);
+}
