@@ -215,26 +215,47 @@ const char* NotRegularKind(mode_t mode)
     return "something else";
 }
 
+// The reason a path was not opened for reading, as the line says it; `info` is the file's
+// status when the failure came after the open.
+std::string OpenFailureText(OpenFailure failure, const struct stat& info, const char* mode)
+{
+    switch (failure)
+    {
+    case OpenFailure::None:
+        break;
+    case OpenFailure::CannotOpen:
+        return "cannot open the file";
+    case OpenFailure::CannotRead:
+        return "cannot read the file";
+    case OpenFailure::NotRegular:
+        return std::string("it is ") + NotRegularKind(info.st_mode) + ", not a regular file";
+    case OpenFailure::WritingMode:
+        return std::string("\"") + (mode ? mode : "") + "\" is no mode that only reads (\"r\" or \"rb\")";
+    }
+    return std::string();
+}
+
 // Opens a path for reading without ever waiting: O_NONBLOCK lets the open of a FIFO return at
 // once, and the kind is checked on the open descriptor, so nothing can be swapped in between.
-// -1 with `why` set when the path cannot be opened or is no regular file.
-int OpenRegularForReading(const std::string& resolved, struct stat& info, std::string& why)
+// -1 with `failure` set when the path cannot be opened or is no regular file.
+int OpenRegularForReading(const std::string& resolved, struct stat& info, OpenFailure& failure)
 {
+    failure = OpenFailure::None;
     const int fd = ::open(resolved.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
     {
-        why = "cannot open the file";
+        failure = OpenFailure::CannotOpen;
         return -1;
     }
     if (::fstat(fd, &info) != 0)
     {
-        why = "cannot read the file";
+        failure = OpenFailure::CannotRead;
         ::close(fd);
         return -1;
     }
     if (!S_ISREG(info.st_mode))
     {
-        why = std::string("it is ") + NotRegularKind(info.st_mode) + ", not a regular file";
+        failure = OpenFailure::NotRegular;
         ::close(fd);
         return -1;
     }
@@ -252,11 +273,11 @@ bool ReadDataFileInto(const std::string& path, DataKind kind, Bytes& bytes, std:
     bytes.clear();
     const std::string resolved = Resolve(path, Want::File);
     struct stat info = {};
-    std::string why;
-    const int fd = OpenRegularForReading(resolved, info, why);
+    OpenFailure failure = OpenFailure::None;
+    const int fd = OpenRegularForReading(resolved, info, failure);
     if (fd < 0)
     {
-        error = path + ": " + why;
+        error = path + ": " + OpenFailureText(failure, info, nullptr);
         return false;
     }
     const std::uint64_t limit = LimitOf(kind);
@@ -403,27 +424,28 @@ std::FILE* OpenFile(const std::string& path, const char* mode)
 
 std::FILE* OpenFile(const std::string& path, const char* mode, std::string& error)
 {
+    OpenFailure failure = OpenFailure::None;
+    return OpenFile(path, mode, error, failure);
+}
+
+std::FILE* OpenFile(const std::string& path, const char* mode, std::string& error, OpenFailure& failure)
+{
     const std::string mode_s = mode ? mode : "r";
+    struct stat info = {};
+    int fd = -1;
     // Writing goes through the one writer, which confines the name and never writes through a link.
     if (mode_s != "r" && mode_s != "rb")
-    {
-        error = path + ": \"" + mode_s + "\" is no mode that only reads (\"r\" or \"rb\")";
-        return nullptr;
-    }
-    struct stat info = {};
-    std::string why;
-    const int fd = OpenRegularForReading(Resolve(path, Want::File), info, why);
-    if (fd < 0)
-    {
-        error = path + ": " + why;
-        return nullptr;
-    }
-    std::FILE* file = ::fdopen(fd, mode_s.c_str());
-    if (!file)
+        failure = OpenFailure::WritingMode;
+    else
+        fd = OpenRegularForReading(Resolve(path, Want::File), info, failure);
+    std::FILE* file = fd < 0 ? nullptr : ::fdopen(fd, mode_s.c_str());
+    if (fd >= 0 && !file)
     {
         ::close(fd);
-        error = path + ": cannot open the file";
+        failure = OpenFailure::CannotOpen;
     }
+    if (!file)
+        error = path + ": " + OpenFailureText(failure, info, mode_s.c_str());
     return file;
 }
 

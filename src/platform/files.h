@@ -30,6 +30,17 @@ std::FILE* OpenFile(const std::string& path, const char* mode);
 // The same, with `error` the one line to report when it gives nullptr ("<path>: <why>", e.g.
 // "Pipe.txt: it is a FIFO, not a regular file").
 std::FILE* OpenFile(const std::string& path, const char* mode, std::string& error);
+// Why OpenFile gave nullptr; the line's <why> is made from it.
+enum class OpenFailure
+{
+    None,        // the file is open
+    CannotOpen,  // missing or not permitted: "cannot open the file"
+    CannotRead,  // its status could not be read: "cannot read the file"
+    NotRegular,  // a FIFO, a device, a folder...: "it is a FIFO, not a regular file"
+    WritingMode, // a mode that writes: "\"w\" is no mode that only reads (\"r\" or \"rb\")"
+};
+// The same, with the reason as a value as well, for a caller that acts on it.
+std::FILE* OpenFile(const std::string& path, const char* mode, std::string& error, OpenFailure& failure);
 
 // ---- Writing files ----
 // Every file the program writes goes through SaveRunFile (a group through SaveRunFiles, a log

@@ -126,18 +126,26 @@ TEST_F(FilesTest, ADataFileIsReadOnlyWhenItIsARegularFileWithinItsLimit)
     {
         const char* path;
         plat::DataKind kind;
-        const char* error; // empty when the file is read
+        const char* error;         // empty when the file is read
+        plat::OpenFailure failure; // what a stream opened to read gives
     };
+    using plat::OpenFailure;
     const Case cases[] = {
-        {"Data/pipe.xml", plat::DataKind::Text, "Data/pipe.xml: it is a FIFO, not a regular file"},
-        {"Data/zero.xml", plat::DataKind::Text, "Data/zero.xml: it is a device, not a regular file"},
-        {"/dev/zero", plat::DataKind::Media, "/dev/zero: it is a device, not a regular file"},
-        {"Data/XmlFiles", plat::DataKind::Text, "Data/XmlFiles: it is a folder, not a regular file"},
-        {"Data/none.xml", plat::DataKind::Text, "Data/none.xml: cannot open the file"},
+        {"Data/pipe.xml", plat::DataKind::Text, "Data/pipe.xml: it is a FIFO, not a regular file",
+         OpenFailure::NotRegular},
+        {"Data/zero.xml", plat::DataKind::Text, "Data/zero.xml: it is a device, not a regular file",
+         OpenFailure::NotRegular},
+        {"/dev/zero", plat::DataKind::Media, "/dev/zero: it is a device, not a regular file",
+         OpenFailure::NotRegular},
+        {"Data/XmlFiles", plat::DataKind::Text, "Data/XmlFiles: it is a folder, not a regular file",
+         OpenFailure::NotRegular},
+        {"Data/none.xml", plat::DataKind::Text, "Data/none.xml: cannot open the file",
+         OpenFailure::CannotOpen},
         {"Data/big.xml", plat::DataKind::Text,
-         "Data/big.xml: 5000 bytes, more than the 4096 bytes a text data file may hold"},
-        {"Data/fits.xml", plat::DataKind::Text, ""},
-        {"data\\BIG.XML", plat::DataKind::Media, ""}, // the lowered limit is the text kind's only
+         "Data/big.xml: 5000 bytes, more than the 4096 bytes a text data file may hold", OpenFailure::None},
+        {"Data/fits.xml", plat::DataKind::Text, "", OpenFailure::None},
+        {"data\\BIG.XML", plat::DataKind::Media, "",
+         OpenFailure::None}, // the lowered limit is the text kind's only
     };
     ::alarm(20);
     for (const Case& c : cases)
@@ -157,12 +165,23 @@ TEST_F(FilesTest, ADataFileIsReadOnlyWhenItIsARegularFileWithinItsLimit)
         EXPECT_EQ(error, c.error);
         EXPECT_TRUE(bytes.empty());
         EXPECT_TRUE(raw.empty());
-        // Streams opened only to read take regular files alone, without waiting either.
-        std::FILE* file = plat::OpenFile(c.path, "rb");
+        // Streams opened only to read take regular files alone, without waiting either, and
+        // give the reason as a value with the line made from it.
+        std::string why;
+        OpenFailure failure = OpenFailure::None;
+        std::FILE* file = plat::OpenFile(c.path, "rb", why, failure);
         EXPECT_EQ(file == nullptr, std::string(c.path) != "Data/big.xml");
+        EXPECT_EQ(failure, c.failure);
         if (file)
             std::fclose(file);
+        else
+            EXPECT_EQ(why, c.error);
     }
+    std::string why;
+    OpenFailure failure = OpenFailure::None;
+    EXPECT_EQ(plat::OpenFile("Data/fits.xml", "r+", why, failure), nullptr);
+    EXPECT_EQ(failure, OpenFailure::WritingMode);
+    EXPECT_EQ(why, "Data/fits.xml: \"r+\" is no mode that only reads (\"r\" or \"rb\")");
     ::alarm(0);
     plat::SetDataFileLimit(plat::DataKind::Text, saved);
     EXPECT_EQ(plat::DataFileLimit(plat::DataKind::Text), plat::kMaxTextDataBytes);

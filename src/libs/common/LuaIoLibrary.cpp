@@ -1,5 +1,7 @@
 #include "common/LuaIoLibrary.h"
 
+#include "common/LuaUtil.h"
+
 #include "platform/files.h"
 #include "platform/log.h"
 
@@ -16,14 +18,19 @@ namespace
 constexpr int kDefaultInput = 1;
 constexpr int kDefaultOutput = 2;
 
-// The run under way: its script and what it has written and been refused so far.
+// The run under way: its script and what it has opened, read, written and been refused so far.
 struct Run
 {
     std::string script;
+    std::size_t filesRead = 0; // opens to read tried, a failed one too
     std::size_t filesWritten = 0;
+    std::uint64_t bytesRead = 0;
     std::uint64_t bytesWritten = 0;
     std::size_t refusals = 0;
 } s_run;
+
+// A name as a refusal shows it: a name far past any the file system takes is cut.
+constexpr std::size_t kShownNameBytes = 255;
 
 std::string Megabytes(std::uint64_t bytes)
 {
@@ -45,6 +52,16 @@ int Fail(lua_State* L, const char* road, const std::string& why, bool logged)
     return 2;
 }
 
+// Calls upvalue 1 (io's own function, or the road a charged call wraps) with the stack's
+// arguments and gives back its results.
+int CallUpvalue(lua_State* L)
+{
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
 // A new handle of the io library, still closed, on the top of the stack: made before the file is
 // opened, so a memory error cannot leave an open file behind. Its environment is the running
 // function's, which for the roads here is io's own, whose "__close" closes the file.
@@ -57,65 +74,82 @@ std::FILE** NewHandle(lua_State* L)
     return slot;
 }
 
-bool EndsWith(const std::string& text, const std::string& end)
-{
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 bool IsReadMode(const std::string& mode)
 {
     return !mode.empty() && mode[0] == 'r' && mode.find('+') == std::string::npos;
 }
 
-// The file at `name` opened as `mode` asks, or nullptr with `why` (and `refused` when a rule,
-// not the file system, said no).
-std::FILE* OpenNamed(const std::string& name, const std::string& mode, std::string& why, bool& refused)
+// Whether the reader's reason is a rule's refusal (a FIFO, a device, a mode) rather than an
+// ordinary failure (a file that is missing or unreadable).
+bool IsRefusal(plat::OpenFailure failure)
 {
-    refused = false;
-    if (name.find('\0') != std::string::npos)
+    switch (failure)
     {
-        refused = true;
-        why = name.substr(0, name.find('\0')) + ": the name holds a NUL byte";
-        return nullptr;
+    case plat::OpenFailure::NotRegular:
+    case plat::OpenFailure::WritingMode:
+        return true;
+    case plat::OpenFailure::None:
+    case plat::OpenFailure::CannotOpen:
+    case plat::OpenFailure::CannotRead:
+        break;
     }
-    if (IsReadMode(mode))
-    {
-        // A file that is missing or unreadable is an ordinary failure; anything else the reader
-        // refused (a FIFO, a device, a mode) is a refusal.
-        std::FILE* file = plat::OpenFile(name, mode.c_str(), why);
-        refused = file == nullptr && !EndsWith(why, "cannot open the file") &&
-                  !EndsWith(why, "cannot read the file");
-        return file;
-    }
-    if (s_run.filesWritten >= LuaIoLibrary::kMaxFilesWritten)
-    {
-        refused = true;
-        why = name + ": a script run may open at most " + std::to_string(LuaIoLibrary::kMaxFilesWritten) +
-              " files to write";
-        return nullptr;
-    }
-    std::FILE* file = plat::OpenRunFile(name, mode.c_str(), plat::SaveKind::Script, why);
-    refused = file == nullptr;
-    if (file)
-        ++s_run.filesWritten;
-    return file;
+    return false;
 }
 
-std::string NameArg(lua_State* L, int index)
+// Whether the run may try one more open in its direction, counting it; the reason otherwise.
+bool OpenAllowed(bool reading, const std::string& shownName, std::string& why)
+{
+    std::size_t& opened = reading ? s_run.filesRead : s_run.filesWritten;
+    const std::size_t limit = reading ? LuaIoLibrary::kMaxFilesRead : LuaIoLibrary::kMaxFilesWritten;
+    if (opened >= limit)
+    {
+        why = shownName + ": a script run may open at most " + std::to_string(limit) + " files to " +
+              (reading ? "read" : "write");
+        return false;
+    }
+    ++opened;
+    return true;
+}
+
+// The file named `length` bytes at `name`, opened as `mode` asks, or nullptr with `why` (and
+// `refused` when a rule, not the file system, said no). Every try counts against the run's
+// opens, for a failed one costs the file system as much.
+std::FILE* OpenNamed(const char* name, std::size_t length, const std::string& mode, std::string& why,
+                     bool& refused)
+{
+    refused = true;
+    const std::string shown =
+        length <= kShownNameBytes ? std::string(name, length) : std::string(name, kShownNameBytes) + "...";
+    const bool reading = IsReadMode(mode);
+    if (!OpenAllowed(reading, shown, why))
+        return nullptr;
+    const std::string whole(name, length);
+    if (whole.find('\0') != std::string::npos)
+    {
+        why = whole.substr(0, std::min(whole.find('\0'), kShownNameBytes)) + ": the name holds a NUL byte";
+        return nullptr;
+    }
+    if (reading)
+    {
+        plat::OpenFailure failure = plat::OpenFailure::None;
+        std::FILE* file = plat::OpenFile(whole, mode.c_str(), why, failure);
+        refused = IsRefusal(failure);
+        return file;
+    }
+    return plat::OpenRunFile(whole, mode.c_str(), plat::SaveKind::Script, why);
+}
+
+// A handle of the file named by argument `index`, opened as `mode` asks, on the top of the
+// stack; false, with nil and the reason pushed over it as `road`'s failure, when the file does
+// not open.
+bool PushOpened(lua_State* L, int index, const std::string& mode, const char* road)
 {
     std::size_t length = 0;
     const char* name = luaL_checklstring(L, index, &length);
-    return std::string(name, length);
-}
-
-// A handle of the file at `name` opened as `mode` asks, on the top of the stack; false, with nil
-// and the reason pushed over it as `road`'s failure, when the file does not open.
-bool PushOpened(lua_State* L, const std::string& name, const std::string& mode, const char* road)
-{
     std::FILE** slot = NewHandle(L);
     std::string why;
     bool refused = false;
-    *slot = OpenNamed(name, mode, why, refused);
+    *slot = OpenNamed(name, length, mode, why, refused);
     if (*slot)
         return true;
     Fail(L, road, why, refused);
@@ -125,43 +159,100 @@ bool PushOpened(lua_State* L, const std::string& name, const std::string& mode, 
 // io.open(name [, mode])
 int Open(lua_State* L)
 {
-    const std::string name = NameArg(L, 1);
+    luaL_checkstring(L, 1);
     const std::string mode = luaL_optstring(L, 2, "r");
-    return PushOpened(L, name, mode, "io.open") ? 1 : 2;
+    return PushOpened(L, 1, mode, "io.open") ? 1 : 2;
 }
 
-// The iterator io.lines(name) gives: a line a call, the file closed once it is read to its end.
-int ReadLineClosingAtEnd(lua_State* L)
+// The iterator io.lines and file:lines give: a line a call, read by the handle's read (so it
+// counts as every read does); io.lines(name) closes its file once it is read to its end.
+int ReadLine(lua_State* L)
 {
     lua_settop(L, 0);
     lua_pushvalue(L, lua_upvalueindex(1)); // 1: the handle
     lua_getfield(L, 1, "read");
     lua_pushvalue(L, 1);
     lua_pushliteral(L, "*l");
-    lua_call(L, 2, 1); // 2: the line, or nil at the end
-    if (lua_isnil(L, 2))
+    lua_call(L, 2, 2); // 2: the line, or nil at the end; 3: a refusal's reason
+    if (lua_isnil(L, 2) && lua_isstring(L, 3))
+        return luaL_error(L, "%s", lua_tostring(L, 3));
+    if (lua_isnil(L, 2) && lua_toboolean(L, lua_upvalueindex(2)))
     {
         lua_getfield(L, 1, "close");
         lua_pushvalue(L, 1);
         lua_call(L, 1, 0);
     }
+    lua_settop(L, 2);
     return 1;
 }
 
-// io.lines([name]); without a name, io's own (the default input's lines).
+// The line iterator over the handle on the top of the stack, in its place.
+void PushLineIterator(lua_State* L, bool closeAtEnd)
+{
+    lua_pushboolean(L, closeAtEnd ? 1 : 0);
+    lua_pushcclosure(L, &ReadLine, 2);
+}
+
+// The open file of the handle a method was called on; Lua's error, naming the script's line, for
+// a closed one.
+std::FILE* OpenHandle(lua_State* L)
+{
+    auto** slot = static_cast<std::FILE**>(luaL_checkudata(L, 1, LUA_FILEHANDLE));
+    if (!*slot)
+        luaL_error(L, "attempt to use a closed file");
+    return *slot;
+}
+
+// file:lines()
+int HandleLines(lua_State* L)
+{
+    OpenHandle(L);
+    lua_settop(L, 1);
+    PushLineIterator(L, false);
+    return 1;
+}
+
+// io.lines([name]); without a name, the default input's lines.
 int Lines(lua_State* L)
 {
     if (lua_isnoneornil(L, 1))
     {
-        lua_pushvalue(L, lua_upvalueindex(1));
-        lua_insert(L, 1);
-        lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
-        return lua_gettop(L);
+        lua_settop(L, 0);
+        lua_rawgeti(L, LUA_ENVIRONINDEX, kDefaultInput);
+        return HandleLines(L);
     }
-    if (!PushOpened(L, NameArg(L, 1), "r", "io.lines"))
+    if (!PushOpened(L, 1, "r", "io.lines"))
         return 2;
-    lua_pushcclosure(L, &ReadLineClosingAtEnd, 1);
+    PushLineIterator(L, true);
     return 1;
+}
+
+// The read of io's own (upvalue 1) on the stack's arguments, while the run may read more; what
+// it gives is counted. A read that starts within the allowance finishes, so a run reads at most
+// the allowance and one read past it (which the memory limit bounds).
+int CountedRead(lua_State* L, const char* road)
+{
+    const std::uint64_t limit = LuaIoLibrary::kMaxBytesRead;
+    if (s_run.bytesRead >= limit)
+        return Fail(L, road, "a script run may read at most " + Megabytes(limit), true);
+    CallUpvalue(L);
+    for (int i = 1; i <= lua_gettop(L); ++i)
+        if (lua_type(L, i) == LUA_TSTRING)
+            s_run.bytesRead += lua_objlen(L, i);
+    return lua_gettop(L);
+}
+
+// file:read(...)
+int HandleRead(lua_State* L)
+{
+    OpenHandle(L);
+    return CountedRead(L, "file:read");
+}
+
+// io.read(...), from the default input
+int Read(lua_State* L)
+{
+    return CountedRead(L, "io.read");
 }
 
 // io.input(name) and io.output(name) open the file as the default one; a handle or nothing goes
@@ -169,13 +260,8 @@ int Lines(lua_State* L)
 int DefaultFile(lua_State* L, const char* road, const char* mode, int which)
 {
     if (lua_type(L, 1) != LUA_TSTRING && lua_type(L, 1) != LUA_TNUMBER)
-    {
-        lua_pushvalue(L, lua_upvalueindex(1));
-        lua_insert(L, 1);
-        lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
-        return lua_gettop(L);
-    }
-    if (!PushOpened(L, NameArg(L, 1), mode, road))
+        return CallUpvalue(L);
+    if (!PushOpened(L, 1, mode, road))
         return 2;
     lua_pushvalue(L, -1);
     lua_rawseti(L, LUA_ENVIRONINDEX, which);
@@ -252,17 +338,13 @@ int CountedWrite(lua_State* L, const char* road, std::FILE* file, int first)
     if (!WriteFits(file, bytes, why))
         return Fail(L, road, why, true);
     s_run.bytesWritten += bytes;
-    lua_pushvalue(L, lua_upvalueindex(1));
-    lua_insert(L, 1);
-    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
-    return lua_gettop(L);
+    return CallUpvalue(L);
 }
 
 // file:write(...)
 int HandleWrite(lua_State* L)
 {
-    auto** slot = static_cast<std::FILE**>(luaL_checkudata(L, 1, LUA_FILEHANDLE));
-    return CountedWrite(L, "file:write", *slot, 2);
+    return CountedWrite(L, "file:write", OpenHandle(L), 2);
 }
 
 // io.write(...), to the default output
@@ -273,6 +355,39 @@ int Write(lua_State* L)
     std::FILE* file = slot ? *slot : nullptr;
     lua_pop(L, 1);
     return CountedWrite(L, "io.write", file, 1);
+}
+
+// A function of io as scripts call it: what it does in C (a system call, most often) counts
+// against the run's instruction budget.
+int ChargedCall(lua_State* L)
+{
+    LuaUtil::ChargeInstructions(LuaIoLibrary::kCallInstructions);
+    return CallUpvalue(L);
+}
+
+// A handle's method as scripts call it: charged, and Lua's error naming the script's line for a
+// closed handle.
+int ChargedMethod(lua_State* L)
+{
+    OpenHandle(L);
+    return ChargedCall(L);
+}
+
+// Every function in the table at `table` in place of a charged call of it.
+void Charge(lua_State* L, int table, lua_CFunction charged)
+{
+    for (lua_pushnil(L); lua_next(L, table) != 0;)
+    {
+        if (!lua_isfunction(L, -1))
+        {
+            lua_pop(L, 1);
+            continue;
+        }
+        lua_pushcclosure(L, charged, 1); // the key, the charged call
+        lua_pushvalue(L, -2);
+        lua_insert(L, -2);
+        lua_rawset(L, table); // the key, for the next step
+    }
 }
 } // namespace
 
@@ -297,13 +412,9 @@ void LuaIoLibrary::Confine(lua_State* L)
         const char* name;
         lua_CFunction function;
         bool wrapsOwn; // io's own function of that name is its upvalue
-    } roads[] = {{"open", &Open, false},
-                 {"lines", &Lines, true},
-                 {"input", &Input, true},
-                 {"output", &Output, true},
-                 {"write", &Write, true},
-                 {"popen", &Popen, false},
-                 {"tmpfile", &TemporaryFile, false}};
+    } roads[] = {{"open", &Open, false},    {"lines", &Lines, false},          {"input", &Input, true},
+                 {"output", &Output, true}, {"write", &Write, true},           {"read", &Read, true},
+                 {"popen", &Popen, false},  {"tmpfile", &TemporaryFile, false}};
     for (const auto& road : roads)
     {
         if (road.wrapsOwn)
@@ -314,11 +425,39 @@ void LuaIoLibrary::Confine(lua_State* L)
         lua_setfield(L, io, road.name);
     }
 
-    // Every handle's write method.
+    // The handles' methods move to a table of their own, with the counted read, write and lines:
+    // the metatable, whose "__index" was itself, is out of every script's reach, so none can give
+    // the handles a finaliser (the collector runs finalisers where no budget reaches) or take
+    // the counting away.
     luaL_getmetatable(L, LUA_FILEHANDLE);
-    lua_getfield(L, -1, "write");
-    lua_pushcclosure(L, &HandleWrite, 1);
-    lua_setfield(L, -2, "write");
+    const int meta = lua_gettop(L);
+    lua_newtable(L);
+    const int methods = lua_gettop(L);
+    for (lua_pushnil(L); lua_next(L, meta) != 0; lua_pop(L, 1))
+    {
+        std::size_t length = 0;
+        const char* key = lua_type(L, -2) == LUA_TSTRING ? lua_tolstring(L, -2, &length) : nullptr;
+        if (!key || (length >= 2 && key[0] == '_' && key[1] == '_'))
+            continue;
+        lua_pushvalue(L, -2);
+        lua_pushvalue(L, -2);
+        lua_rawset(L, methods);
+    }
+    const struct
+    {
+        const char* name;
+        lua_CFunction function;
+    } counted[] = {{"write", &HandleWrite}, {"read", &HandleRead}, {"lines", &HandleLines}};
+    for (const auto& method : counted)
+    {
+        lua_getfield(L, methods, method.name);
+        lua_pushcclosure(L, method.function, 1);
+        lua_setfield(L, methods, method.name);
+    }
+    Charge(L, methods, &ChargedMethod);
+    lua_setfield(L, meta, "__index");
+    lua_pushboolean(L, 0);
+    lua_setfield(L, meta, "__metatable");
     lua_pop(L, 1);
 
     // Standard input closed: reading it would wait for the player at a terminal.
@@ -328,6 +467,7 @@ void LuaIoLibrary::Confine(lua_State* L)
     lua_pushvalue(L, -1);
     lua_rawseti(L, environment, kDefaultInput);
     lua_setfield(L, io, "stdin");
+    Charge(L, io, &ChargedCall);
     lua_settop(L, top);
 }
 

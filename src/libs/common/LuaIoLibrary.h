@@ -2,7 +2,8 @@
 // keep notes or read a file of its own), but every road of it that names a file goes by the rules
 // of every other file the program touches:
 // - reading ("r", "rb": io.open, io.lines, io.input) goes through plat::OpenFile: a regular file
-//   only, opened without waiting, so a FIFO or a device gives nil and a reason at once;
+//   only, anywhere the program may read, opened without waiting, so a FIFO or a device gives nil
+//   and a reason at once;
 // - writing ("w", "a", "r+" and their '+' and 'b' forms: io.open, io.output) goes through the one
 //   writer as a script's file (plat::SaveKind::Script): a ".txt" or ".log" file in the run folder,
 //   outside every data folder, never through a link, never a file with a second name, never
@@ -13,9 +14,13 @@
 // A refusal returns nil and the reason ("<name>: <why>"), as io.open reports any failure, so the
 // script runs on; the first few of a run are logged too.
 //
-// What one run may write is bounded, as every other file the program writes is: at most
-// kMaxFilesWritten files opened to write and kMaxBytesWritten bytes through the io library, and no
-// file written past kMaxBytesWritten. The game's own scripts write nothing.
+// What one run may do with files is bounded, for the work a call of the library does in C is
+// no instruction of the script's budget: at most kMaxFilesRead tries to open a file to read and
+// kMaxFilesWritten to write (a failed try counts), kMaxBytesRead bytes read (a read begun within
+// it finishes) and kMaxBytesWritten written, and no file written past kMaxBytesWritten. The
+// handles' metatable is out of the scripts' reach (getmetatable gives false), so no script can
+// give a handle a finaliser or take these counts away. Every call counts kCallInstructions
+// against the run's instruction budget. The game's own scripts read and write nothing.
 #pragma once
 
 #include <cstddef>
@@ -27,10 +32,17 @@ struct lua_State;
 class LuaIoLibrary
 {
 public:
-    // Files one run may open to write (the game's scripts open none).
+    // Tries one run may make to open a file to read, and to write (the game's scripts make none).
+    static constexpr std::size_t kMaxFilesRead = 64;
     static constexpr std::size_t kMaxFilesWritten = 64;
+    // Bytes one run may read through the io library.
+    static constexpr std::uint64_t kMaxBytesRead = std::uint64_t{16} << 20; // 16 MB
     // Bytes one run may write through the io library, and the size no write may take a file past.
     static constexpr std::uint64_t kMaxBytesWritten = std::uint64_t{16} << 20; // 16 MB
+    // What each call of the library and of a handle's method counts against the run's
+    // instruction budget: most make a system call, which takes as long as hundreds of
+    // instructions, so a loop of calls is stopped as a loop of instructions is.
+    static constexpr long long kCallInstructions = 1000;
     // Refusals of one run that are logged; the rest are counted in one closing line.
     static constexpr std::size_t kLoggedRefusals = 3;
 

@@ -64,6 +64,13 @@ std::string WithoutPrefix(const std::string& text, const std::string& prefix)
 
 // Instructions between two looks at the budget while a script runs.
 constexpr int kHookInterval = 1000;
+// What memory a running script takes counts against its budget as instructions would: making a
+// value (a string from a number, a concatenation, a table, a string.rep) costs the interpreter
+// and its collector far more than one instruction, so a loop of such instructions would run many
+// times longer than the budget's count says. Each new block or growth costs kAllocationCost, and
+// each kBytesPerInstruction bytes of it one more; the game's scripts spend a few thousand.
+constexpr long long kAllocationCost = 100;
+constexpr long long kBytesPerInstruction = 16;
 
 const char* const kPrecompiledRefused = "precompiled chunks are not loaded";
 
@@ -82,8 +89,10 @@ struct Budget
     long long used = 0;
     long long limit = 100000000;
     bool spent = false;
-    int runs = 0;         // RunScript calls under way, nested ones included
-    bool loading = false; // RunScript compiling its script, which may take as much memory as running it
+    int runs = 0;            // RunScript calls under way, nested ones included
+    bool loading = false;    // RunScript compiling its script, which may take as much memory as running it
+    bool collecting = false; // RunScript collecting the garbage earlier runs left
+    std::string script;      // the outermost run's script, for the log
 } s_budget;
 
 void BudgetHook(lua_State* L, lua_Debug*)
@@ -112,9 +121,12 @@ void* LimitedAlloc(void* user, void* block, size_t oldSize, size_t newSize)
     // its memory error inside the load's or the script's protected call. Outside those (reading a
     // global) a refusal would be an error with no protected call around it, which ends the program.
     // Shrinking never fails.
-    if ((s_budget.runs > 0 || s_budget.loading) && newSize > oldSize &&
+    if ((s_budget.runs > 0 || s_budget.loading || s_budget.collecting) && newSize > oldSize &&
         used - oldSize + newSize > LuaUtil::kMaxMemoryBytes)
         return nullptr;
+    // The hook, at most kHookInterval instructions on, stops the script once the charge spends it.
+    if (s_budget.runs > 0 && newSize > oldSize)
+        s_budget.used += kAllocationCost + static_cast<long long>((newSize - oldSize) / kBytesPerInstruction);
     void* grown = std::realloc(block, newSize);
     if (grown)
         used = used - oldSize + newSize;
@@ -331,6 +343,12 @@ int SafeDoFile(lua_State* L)
     return lua_gettop(L) - top;
 }
 
+int CollectGarbage(lua_State* L)
+{
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    return 0;
+}
+
 // Restores the stack depth when a wrapper operation ends, whichever way it ends.
 class StackGuard
 {
@@ -369,6 +387,12 @@ long long LuaUtil::SetInstructionBudget(long long instructions)
     const long long previous = s_budget.limit;
     s_budget.limit = instructions > 0 ? instructions : 1;
     return previous;
+}
+
+void LuaUtil::ChargeInstructions(long long instructions)
+{
+    if (s_budget.runs > 0)
+        s_budget.used += instructions;
 }
 
 LuaUtil::ReportHandler LuaUtil::SetReportHandler(ReportHandler handler)
@@ -544,8 +568,16 @@ bool LuaUtil::RunScript(const char* name, std::string* failure)
     };
     // What earlier scripts left as garbage (a compile stopped midway may leave most of the memory
     // limit) is freed first, so each script has the memory the others hold, not their garbage.
+    // The collection is a protected call under the memory limit: the only finalisers are the io
+    // library's own (no script reaches a handle's metatable), and should one ever fail or grow,
+    // its error ends the collection, not the program.
     if (s_budget.runs == 0)
-        lua_gc(m_state, LUA_GCCOLLECT, 0);
+    {
+        s_budget.collecting = true;
+        if (lua_cpcall(m_state, &CollectGarbage, nullptr) != 0)
+            lua_pop(m_state, 1);
+        s_budget.collecting = false;
+    }
     bool allowed = true;
     s_budget.loading = true;
     const int status = LoadScriptFile(m_state, path.c_str(), allowed);
@@ -593,6 +625,9 @@ bool LuaUtil::RunScript(const char* name, std::string* failure)
         s_budget.spent = false;
         lua_sethook(m_state, &BudgetHook, LUA_MASKCOUNT, kHookInterval);
         LuaIoLibrary::StartRun(path);
+        s_budget.script = path;
+        for (RegisteredFunction& entry : m_functions)
+            entry.calls = 0;
     }
     ++s_budget.runs;
     const int result = lua_pcall(m_state, 0, LUA_MULTRET, 0);
@@ -626,10 +661,27 @@ int LuaUtil::RegisterFunction(const std::string& name, lua_CFunction function)
         if (entry.function == function)
             return FunctionRegistered;
     }
-    lua_pushcclosure(m_state, function, 0);
+    lua_pushinteger(m_state, static_cast<lua_Integer>(m_functions.size()));
+    lua_pushcclosure(m_state, &CallRegistered, 1);
     lua_setfield(m_state, LUA_GLOBALSINDEX, name.c_str());
-    m_functions.push_back({name, function});
+    m_functions.push_back({name, function, 0});
     return Registered;
+}
+
+int LuaUtil::CallRegistered(lua_State* L)
+{
+    RegisteredFunction& entry =
+        s_instance->m_functions[static_cast<std::size_t>(lua_tointeger(L, lua_upvalueindex(1)))];
+    if (entry.calls < kMaxCallsPerRun)
+    {
+        ++entry.calls;
+        return entry.function(L);
+    }
+    if (entry.calls++ == kMaxCallsPerRun)
+        plat::WriteLogLine("LuaUtil: " + s_budget.script + ": " + entry.name +
+                           ": a script run may call it at most " + std::to_string(kMaxCallsPerRun) +
+                           " times; its later calls in this run do nothing");
+    return 0;
 }
 
 int LuaUtil::ArgCount(lua_State* L)

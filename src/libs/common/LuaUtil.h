@@ -31,6 +31,11 @@ public:
     // Memory all Lua values may take together while a script is compiled or runs (the game's
     // start-up scripts leave about 30 KB); past it the script gets Lua's memory error.
     static constexpr std::size_t kMaxMemoryBytes = std::size_t{32} << 20;
+    // Calls one script run may make to each function registered here: what such a function does
+    // in C (a console line, a log line) is no instruction of the budget, so a loop of calls could
+    // otherwise hold the start for minutes. Later calls in the run do nothing, and the first of
+    // them says so in one line. The game's scripts call each function at most once.
+    static constexpr std::size_t kMaxCallsPerRun = 1000;
 
     static LuaUtil& Instance();
     static LuaUtil& GetInstance() { return Instance(); }
@@ -39,8 +44,14 @@ public:
     static void ResetInstance();
 
     // Lua instructions a script run by RunScript may take before it is stopped as one that does
-    // not finish (100 million unless set). Returns the previous budget.
+    // not finish (100 million unless set); the memory the run takes and the work of the io
+    // library count as instructions too. Returns the previous budget.
     static long long SetInstructionBudget(long long instructions);
+
+    // For the C functions scripts call: counts `instructions` more against the running script's
+    // budget, for work in C that no instruction of the script shows (a system call). The budget's
+    // hook stops the script once it is spent, at most a thousand instructions on.
+    static void ChargeInstructions(long long instructions);
 
     static ReportHandler SetReportHandler(ReportHandler handler);
 
@@ -60,7 +71,8 @@ public:
     std::string FindScript(const char* name);
     // Loads and runs a script; false only when it cannot be loaded (missing, larger than
     // plat::kMaxScriptBytes, syntax error, precompiled, more memory than kMaxMemoryBytes to compile).
-    // The run is under the instruction budget and kMaxMemoryBytes.
+    // The run is under the instruction budget, kMaxMemoryBytes and kMaxCallsPerRun; the garbage
+    // earlier runs left is collected first, under kMaxMemoryBytes too.
     bool RunScript(const char* name);
     // The same for a caller that tells of a failure itself (the console's "rls"): when the
     // script was not run or stopped before its end, `failure` gets one line that says so and why
@@ -86,7 +98,11 @@ private:
     {
         std::string name;
         lua_CFunction function;
+        std::size_t calls; // in the outermost run under way
     };
+
+    // What scripts call for a registered function: the function, within its calls for the run.
+    static int CallRegistered(lua_State* L);
 
     LuaUtil();
     ~LuaUtil();

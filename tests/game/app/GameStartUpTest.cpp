@@ -6,6 +6,7 @@
 #include "LogCapture.h"
 #include "TestSupport.h"
 #include "common/ConsoleInterface.h"
+#include "common/LogFile.h"
 #include "common/LuaUtil.h"
 #include "common/Singleton.h"
 #include "engine/Gob.h"
@@ -101,7 +102,7 @@ TEST(GameStartUp, TheMenusAreBuiltFromTheSecondScriptOnly)
     bool shown = false, ran = false;
     for (const std::string& line : common::ConsoleInterface::Instance().GetOutputLines())
     {
-        shown = shown || line == ">commands";
+        shown = shown || line == ">script: commands";
         ran = ran || line.find("called successfully") != std::string::npos;
     }
     EXPECT_TRUE(shown);
@@ -296,4 +297,50 @@ TEST(GameStartUp, BadScriptsAndMissingTemplatesAreNamedAndStartUpGoesOn)
         world.Frames(2);
         world.Key(gametest::kEscape);
     }
+}
+
+// A start-up script that calls the game's functions in a loop (each call costs the console, the
+// log or the menus far more than an instruction) gets kMaxCallsPerRun calls of each and one line
+// for the rest; its console lines are marked as a script's, so its "ERROR: ..." never passes for
+// the game's own in Log.xml nor counts as a refusal.
+TEST(GameStartUp, AScriptsCallsOfTheGamesFunctionsAreBoundedAndItsLinesMarked)
+{
+    GameTestSetup setup;
+    setup.startupLines = "for i = 1, 100000 do Console('ERROR: forged ' .. i) end\n"
+                         "for i = 1, 100000 do CreateConsole('ConsoleHistory.png', 'ConsoleInput.png') end\n"
+                         "for i = 1, 100000 do Console() end\n"
+                         "STARTUP_DONE = 1\n";
+    std::unique_ptr<common::CLogFile> logFile;
+    setup.beforeInit = [&logFile]
+    {
+        logFile = std::make_unique<common::CLogFile>();
+        logFile->TakeLogLines();
+    };
+    const std::size_t refusals = common::ConsoleInterface::GetRefusalCount();
+    testsupport::LogCapture logged;
+    GameTestWorld world(setup);
+    ASSERT_TRUE(world.Booted());
+    const std::string err = logged.Text();
+    const std::string logXml = ReadBinary(world.Folder() + "Log.xml");
+    logFile.reset();
+
+    EXPECT_DOUBLE_EQ(LuaUtil::Instance().GetDouble("STARTUP_DONE"), 1.0);
+    const std::string bound = ": a script run may call it at most " +
+                              std::to_string(LuaUtil::kMaxCallsPerRun) +
+                              " times; its later calls in this run do nothing";
+    for (const char* function : {"Console", "CreateConsole"})
+        EXPECT_EQ(CountOf(err, std::string("Startup.lua: ") + function + bound), 1u) << function;
+    EXPECT_EQ(CountOf(err, "CreateConsole: there is no \"2DArchetype\" archetype"), LuaUtil::kMaxCallsPerRun);
+    EXPECT_EQ(CountOf(err, "Console: expects one text"), 0u)
+        << "the bound is Console's, whatever its arguments";
+    EXPECT_EQ(ObjectsOfArchetype("2DArchetype"), 29u); // the menus, from the second script
+
+    std::size_t shown = 0;
+    for (const std::string& line : common::ConsoleInterface::Instance().GetOutputLines())
+        shown += line.compare(0, 23, ">script: ERROR: forged ") == 0 ? 1 : 0;
+    EXPECT_GT(shown, 0u);
+    EXPECT_NE(logXml.find("Runtime Log Begin"), std::string::npos) << logXml.substr(0, 400);
+    EXPECT_NE(logXml.find("a script run may call it at most"), std::string::npos);
+    EXPECT_EQ(CountOf(logXml, "ERROR: forged"), 0u);
+    EXPECT_EQ(common::ConsoleInterface::GetRefusalCount(), refusals);
 }

@@ -9,6 +9,7 @@
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
+#include <lua.hpp>
 
 #include <filesystem>
 #include <fstream>
@@ -246,4 +247,114 @@ TEST_F(LuaIoLibraryTest, AMissingFileIsAnOrdinaryFailure)
                   "RESULT = tostring(f) .. '|' .. why .. '|' .. tostring(g) .. '|' .. why2\n"),
               "nil|Missing.txt: cannot open the file|nil|Missing.txt: cannot open the file");
     EXPECT_EQ(log.Lines(), std::vector<std::string>());
+}
+
+// A run may try kMaxFilesRead opens to read (a failed try counts, for it costs the file system as
+// much) and read kMaxBytesRead bytes, on every road that reads; the next run starts afresh.
+TEST_F(LuaIoLibraryTest, WhatARunMayReadIsBounded)
+{
+    WriteFile("Notes.txt", "one\ntwo\n");
+    testsupport::LogCapture log;
+    EXPECT_EQ(
+        Run("local opened, last = 0\n"
+            "for i = 1, 70 do\n"
+            "  local f, why = io.open(i % 2 == 0 and 'Notes.txt' or 'Missing' .. i .. '.txt')\n"
+            "  if f then opened = opened + 1 f:close() elseif i > 64 then last = last or why end\n"
+            "end\n"
+            "local g, why = io.lines('Notes.txt')\n"
+            "local h, why2 = io.input('Notes.txt')\n"
+            "RESULT = opened .. '|' .. last .. '|' .. tostring(g) .. '|' .. why .. '|' .. why2\n",
+            "Files.lua"),
+        "32|Missing65.txt: a script run may open at most 64 files to read|nil|Notes.txt: a script "
+        "run may open at most 64 files to read|Notes.txt: a script run may open at most 64 files to read");
+    EXPECT_EQ(log.Lines().back(), "LuaUtil: Files.lua: 5 more refusals of its io library are not shown");
+
+    // A megabyte file read over and over: each road that reads stops once the run has read its
+    // allowance, a line iterator with Lua's error.
+    const std::size_t megabyte = std::size_t{1} << 20;
+    WriteFile("Big.txt", std::string(megabyte - 1, 'x') + "\n");
+    const std::string reads = std::to_string(LuaIoLibrary::kMaxBytesRead / megabyte);
+    const std::string limit = "a script run may read at most " + reads + " MB";
+    EXPECT_EQ(
+        Run("local f = io.open('Big.txt')\n"
+            "local n = 0\n"
+            "while f:read('*a') do n = n + 1 f:seek('set') end\n"
+            "local a, why = f:read('*l')\n"
+            "io.input(f)\n"
+            "local b, why2 = io.read('*l')\n"
+            "local ok, why3 = pcall(function() for line in f:lines() do end end)\n"
+            "local ok2, why4 = pcall(function() for line in io.lines() do end end)\n"
+            "RESULT = n .. '|' .. tostring(a) .. '|' .. why .. '|' .. tostring(b) .. '|' .. why2 .. '|' ..\n"
+            "  tostring(ok) .. '|' .. why3 .. '|' .. tostring(ok2) .. '|' .. why4\n"),
+        reads + "|nil|" + limit + "|nil|" + limit + "|false|Case.lua:7: " + limit +
+            "|false|Case.lua:8: " + limit);
+
+    // The next run reads afresh, by every road.
+    EXPECT_EQ(Run("local f = io.open('Notes.txt')\n"
+                  "local lines = {}\n"
+                  "for line in f:lines() do lines[#lines + 1] = line end\n"
+                  "f:seek('set')\n"
+                  "io.input(f)\n"
+                  "for line in io.lines() do lines[#lines + 1] = line end\n"
+                  "f:seek('set')\n"
+                  "lines[#lines + 1] = io.read('*l')\n"
+                  "for line in io.lines('Notes.txt') do lines[#lines + 1] = line end\n"
+                  "RESULT = table.concat(lines, ',')\n"),
+              "one,two,one,two,one,one,two");
+}
+
+// No script reaches the handles' metatable, so none can plant a finaliser (the collector runs
+// finalisers with the instruction budget off: an endless one would hang the start) or take the
+// counted methods away; the methods still work on every handle.
+TEST_F(LuaIoLibraryTest, NoScriptReachesTheHandlesMetatable)
+{
+    EXPECT_EQ(Run("local planted = function() FINALISED = true end\n"
+                  "local tries = {\n"
+                  "  function() getmetatable(io.stdout).__gc = planted end,\n"
+                  "  function() io.stdout.__index.__gc = planted end,\n"
+                  "  function() getmetatable(io.stdout).__index.write = print end,\n"
+                  "  function() setmetatable(io.stdout, {__gc = planted}) end,\n"
+                  "}\n"
+                  "local reached = 0\n"
+                  "for _, try in ipairs(tries) do if pcall(try) then reached = reached + 1 end end\n"
+                  "local f = io.open('Dropped.txt', 'w')\n"
+                  "f = nil\n"
+                  "RESULT = reached .. '|' .. tostring(getmetatable(io.stdout)) .. '|' .. "
+                  "tostring(io.stdout.__gc) .. '|' .. io.type(io.stdout)\n"),
+              "0|false|nil|file");
+    // The dropped handle is collected before the next run, by io's own finaliser.
+    EXPECT_EQ(Run("RESULT = tostring(FINALISED)\n"), "nil");
+    lua_State* L = LuaUtil::Instance().GetState();
+    luaL_getmetatable(L, LUA_FILEHANDLE);
+    lua_getfield(L, -1, "__gc");
+    EXPECT_TRUE(lua_iscfunction(L, -1));
+    lua_pop(L, 2);
+}
+
+// Each call of the library counts kCallInstructions against the run's budget, for most make a
+// system call that no instruction of the script shows: a loop of calls on any road stops as a
+// loop of instructions does, after about budget / kCallInstructions calls.
+TEST_F(LuaIoLibraryTest, EveryCallCountsAgainstTheBudget)
+{
+    const long long budget = 2000000;
+    const long long previous = LuaUtil::SetInstructionBudget(budget);
+    const char* const calls[] = {"f:write('')", "f:seek('set', 0)", "f:flush()",  "f:setvbuf('no')",
+                                 "g:read(0)",   "io.write('')",     "io.type(f)", "f:lines()"};
+    for (const char* call : calls)
+    {
+        SCOPED_TRACE(call);
+        WriteFile("Loop.lua", std::string("local f = io.open('W.txt', 'w')\n"
+                                          "local g = io.open('Loop.lua')\n"
+                                          "for i = 1, 1000000000 do ") +
+                                  call + " CALLS = i end\n");
+        LuaUtil& lua = LuaUtil::Instance();
+        EXPECT_TRUE(lua.RunScript("Loop.lua"));
+        ASSERT_EQ(Reports().size(), 1u);
+        EXPECT_NE(Reports()[0].find("did not finish"), std::string::npos) << Reports()[0];
+        Reports().clear();
+        const double made = lua.GetDouble("CALLS");
+        EXPECT_GT(made, 0.5 * budget / LuaIoLibrary::kCallInstructions);
+        EXPECT_LE(made, 1.0 * budget / LuaIoLibrary::kCallInstructions);
+    }
+    LuaUtil::SetInstructionBudget(previous);
 }

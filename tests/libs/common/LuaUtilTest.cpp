@@ -1,5 +1,6 @@
 #include "common/LuaUtil.h"
 
+#include "LogCapture.h"
 #include "TestSupport.h"
 #include "platform/files.h"
 
@@ -560,4 +561,88 @@ TEST_F(LuaUtilTest, MemoryIsLimitedAndTheInterpreterCanBeReset)
     Reports().clear();
     EXPECT_DOUBLE_EQ(0.0, LuaUtil::Instance().GetDouble("RESET_MARK"));
     EXPECT_EQ(1u, Reports().size());
+}
+
+// The garbage earlier runs left is collected before the next run under the memory limit, in a
+// protected call: a finaliser that grows (none that a script could plant, so it is planted here)
+// is stopped at the limit and the run goes on.
+TEST_F(LuaUtilTest, TheCollectionBeforeARunIsHeldToTheMemoryLimit)
+{
+    LuaUtil& lua = LuaUtil::Instance();
+    lua_State* L = lua.GetState();
+    const int top = lua.GetStackTop();
+    luaL_getmetatable(L, LUA_FILEHANDLE);
+    lua_getfield(L, -1, "__gc");
+    ASSERT_EQ(luaL_loadstring(L, "GC_RAN = true GC_GROWN = string.rep('x', 64 * 1024 * 1024)"), 0);
+    lua_setfield(L, -3, "__gc");
+    WriteFile("Drop.lua", "DROPPED = io.open('Drop.lua')\n");
+    ASSERT_TRUE(lua.RunScript("Drop.lua"));
+    lua_pushnil(L);
+    lua_setglobal(L, "DROPPED");
+
+    WriteFile("Next.lua", "NEXT_RAN = 1\n");
+    ASSERT_TRUE(lua.RunScript("Next.lua"));
+    EXPECT_TRUE(Reports().empty());
+    EXPECT_EQ("boolean", lua.GetTypeName("GC_RAN"));
+    EXPECT_EQ("nil", lua.GetTypeName("GC_GROWN"));
+    EXPECT_DOUBLE_EQ(1.0, lua.GetDouble("NEXT_RAN"));
+    lua_setfield(L, -2, "__gc"); // io's own again
+    lua_pop(L, 1);
+    EXPECT_EQ(top, lua.GetStackTop());
+}
+
+// Each registered function may be called kMaxCallsPerRun times in one run, for the work it does
+// is no instruction of the budget; later calls do nothing, one line says so, and the next run
+// has the calls anew.
+namespace
+{
+std::size_t s_counted = 0;
+int Counted(lua_State*)
+{
+    ++s_counted;
+    return 0;
+}
+} // namespace
+
+TEST_F(LuaUtilTest, ARunMayCallEachRegisteredFunctionABoundedNumberOfTimes)
+{
+    LuaUtil& lua = LuaUtil::Instance();
+    ASSERT_EQ(LuaUtil::Registered, lua.RegisterFunction("CountedCall", &Counted));
+    WriteFile("Calls.lua", "for i = 1, 200000 do CountedCall(i) end\nCALLS_DONE = 1\n");
+    for (int run = 1; run <= 2; ++run)
+    {
+        s_counted = 0;
+        testsupport::LogCapture log;
+        ASSERT_TRUE(lua.RunScript("Calls.lua"));
+        EXPECT_TRUE(Reports().empty());
+        EXPECT_EQ(LuaUtil::kMaxCallsPerRun, s_counted);
+        EXPECT_DOUBLE_EQ(1.0, lua.GetDouble("CALLS_DONE"));
+        EXPECT_EQ(log.Lines(),
+                  std::vector<std::string>{"LuaUtil: Calls.lua: CountedCall: a script run may call "
+                                           "it at most 1000 times; its later calls in this run do "
+                                           "nothing"});
+    }
+}
+
+// The memory a run takes counts against its budget: a loop that makes a value each instruction
+// (a string from a number here) costs the interpreter and its collector far more than its
+// instructions, and stops long before their count alone would stop it.
+TEST_F(LuaUtilTest, TheMemoryARunTakesCountsAgainstItsBudget)
+{
+    const long long budget = 2000000;
+    const long long previous = LuaUtil::SetInstructionBudget(budget);
+    WriteFile("Making.lua", "for i = 1, 1000000000 do local s = 'x' .. i MADE = i end\n");
+    WriteFile("Counting.lua", "for i = 1, 1000000000 do local s = i COUNTED = i end\n");
+    LuaUtil& lua = LuaUtil::Instance();
+    for (const char* name : {"Making.lua", "Counting.lua"})
+    {
+        Reports().clear();
+        EXPECT_TRUE(lua.RunScript(name));
+        ASSERT_EQ(1u, Reports().size()) << name;
+        EXPECT_NE(std::string::npos, Reports()[0].text.find("did not finish")) << name;
+    }
+    // Four instructions a step without values made; each made string counts a hundred more.
+    EXPECT_GT(lua.GetDouble("COUNTED"), budget / 8.0);
+    EXPECT_LT(lua.GetDouble("MADE"), budget / 100.0);
+    LuaUtil::SetInstructionBudget(previous);
 }
