@@ -13,7 +13,7 @@ extern char** environ;
 
 namespace testsupport
 {
-bool XvfbInstalled()
+bool ProgramInstalled(const std::string& name)
 {
     const char* path = std::getenv("PATH");
     const std::string dirs = path ? path : "/usr/bin:/bin";
@@ -23,13 +23,18 @@ bool XvfbInstalled()
         const size_t end = dirs.find(':', start);
         const std::string dir =
             dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!dir.empty() && ::access((dir + "/Xvfb").c_str(), X_OK) == 0)
+        if (!dir.empty() && ::access((dir + "/" + name).c_str(), X_OK) == 0)
             return true;
         if (end == std::string::npos)
             break;
         start = end + 1;
     }
     return false;
+}
+
+bool XvfbInstalled()
+{
+    return ProgramInstalled("Xvfb");
 }
 
 bool VirtualDisplay::Start(const std::string& screen)
@@ -88,6 +93,37 @@ void VirtualDisplay::Stop()
         ::waitpid(m_pid, &status, 0);
         m_pid = -1;
     }
+}
+
+int RunOnDisplay(const VirtualDisplay& display, const std::vector<std::string>& args)
+{
+    if (args.empty() || display.Display().empty())
+        return -1;
+    std::vector<std::string> env = {"DISPLAY=" + display.Display()};
+    for (char** variable = environ; *variable; ++variable)
+        if (std::string(*variable).rfind("DISPLAY=", 0) != 0)
+            env.push_back(*variable);
+    std::vector<std::string> copies = args;
+    std::vector<char*> argv, envp;
+    for (auto& a : copies)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0)
+        return -1;
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
 }
 
 ScopedEnv::~ScopedEnv()
