@@ -13,7 +13,30 @@ extern char** environ;
 
 namespace testsupport
 {
-bool XvfbInstalled()
+namespace
+{
+// Starts the program (args: the program, then its arguments) with its output thrown away and,
+// when fd is not -1, that descriptor as its descriptor 3; its process id, or -1.
+pid_t Spawn(std::vector<std::string> args, char** envp, int fd)
+{
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (fd != -1)
+        posix_spawn_file_actions_adddup2(&actions, fd, 3);
+    pid_t pid = -1;
+    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp);
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0 ? pid : -1;
+}
+} // namespace
+
+bool ProgramInstalled(const std::string& name)
 {
     const char* path = std::getenv("PATH");
     const std::string dirs = path ? path : "/usr/bin:/bin";
@@ -23,13 +46,18 @@ bool XvfbInstalled()
         const size_t end = dirs.find(':', start);
         const std::string dir =
             dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!dir.empty() && ::access((dir + "/Xvfb").c_str(), X_OK) == 0)
+        if (!dir.empty() && ::access((dir + "/" + name).c_str(), X_OK) == 0)
             return true;
         if (end == std::string::npos)
             break;
         start = end + 1;
     }
     return false;
+}
+
+bool XvfbInstalled()
+{
+    return ProgramInstalled("Xvfb");
 }
 
 bool VirtualDisplay::Start(const std::string& screen)
@@ -39,22 +67,10 @@ bool VirtualDisplay::Start(const std::string& screen)
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
         return false;
-    std::vector<std::string> args = {"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp"};
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-    const int rc = posix_spawnp(&m_pid, "Xvfb", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    m_pid = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp"}, environ, fds[1]);
     ::close(fds[1]);
-    if (rc != 0)
+    if (m_pid < 0)
     {
-        m_pid = -1;
         ::close(fds[0]);
         return false;
     }
@@ -88,6 +104,27 @@ void VirtualDisplay::Stop()
         ::waitpid(m_pid, &status, 0);
         m_pid = -1;
     }
+}
+
+int RunOnDisplay(const VirtualDisplay& display, const std::vector<std::string>& args)
+{
+    if (args.empty() || display.Display().empty())
+        return -1;
+    std::vector<std::string> env = {"DISPLAY=" + display.Display()};
+    for (char** variable = environ; *variable; ++variable)
+        if (std::string(*variable).rfind("DISPLAY=", 0) != 0)
+            env.push_back(*variable);
+    std::vector<char*> envp;
+    for (auto& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const pid_t pid = Spawn(args, envp.data(), -1);
+    if (pid < 0)
+        return -1;
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
 }
 
 ScopedEnv::~ScopedEnv()

@@ -7,10 +7,13 @@
 #include <string>
 #include <sys/types.h>
 #include <utility>
+#include <vector>
 
 namespace testsupport
 {
-// Whether an Xvfb program is on the PATH; tests skip with a message where it is not.
+// Whether a program is on the PATH; tests skip with a message where Xvfb (or another program
+// they run) is not.
+bool ProgramInstalled(const std::string& name);
 bool XvfbInstalled();
 
 class VirtualDisplay
@@ -28,6 +31,10 @@ private:
     pid_t m_pid = -1;
     std::string m_display;
 };
+
+// Runs a program against the display (args: the program, then its arguments) with its output
+// thrown away, and waits for it: its exit status, or -1 when it did not run or was killed.
+int RunOnDisplay(const VirtualDisplay& display, const std::vector<std::string>& args);
 
 class ScopedEnv
 {

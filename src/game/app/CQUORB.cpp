@@ -486,12 +486,16 @@ bool CQUORB::CreateMenu(const std::string& historyTexture, const std::string& in
     return true;
 }
 
-bool CQUORB::IsConsoleShown() const
+dorvo::gfx::SMConsoleGraphics* CQUORB::ConsoleWindow() const
 {
     Database* database = common::Singleton<Database>::Instance();
     ACMsgTaker* taker = m_consoleId != 0 ? database->FindById(m_consoleId) : nullptr;
-    const auto* console =
-        taker ? dynamic_cast<const dorvo::gfx::SMConsoleGraphics*>(taker->GetActiveStateMachine()) : nullptr;
+    return taker ? dynamic_cast<dorvo::gfx::SMConsoleGraphics*>(taker->GetActiveStateMachine()) : nullptr;
+}
+
+bool CQUORB::IsConsoleShown() const
+{
+    const dorvo::gfx::SMConsoleGraphics* console = ConsoleWindow();
     return console && console->IsShown();
 }
 

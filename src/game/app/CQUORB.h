@@ -14,6 +14,7 @@
 #include "game/files/QUORBSettings.h"
 #include "game/objectives/PuzzleCountdown.h"
 
+#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <stack>
@@ -30,6 +31,7 @@ namespace gfx
 {
 class CGuiManager;
 class CTextSprite;
+class SMConsoleGraphics;
 } // namespace gfx
 } // namespace dorvo
 
@@ -323,6 +325,8 @@ private:
     bool KeepsPartlyReadSettings(const std::string& bytes) const;
     // The screen point the cursor aims at; false without a cursor.
     bool GetCursorScreenPoint(math::Vector3& out) const;
+    // The console window's machine; null before CreateMenu.
+    dorvo::gfx::SMConsoleGraphics* ConsoleWindow() const;
 
     common::CStateMachine m_states; // "Init State Exit Code", "Load ..." and "Running ..."
     std::unique_ptr<CCamera> m_pCamera;
@@ -355,6 +359,9 @@ private:
     std::vector<std::string> m_commandNames; // the console commands this game filed
     std::uint32_t m_consoleId = 0;
     bool m_menusBuilt = false;
+    // The keys whose press went on past the console to the rest of the game: their release
+    // follows it there, also while the console is open, so that nothing stays held.
+    std::bitset<256> m_keysDownPastConsole;
     // PickFaceOnClick's memory between a press and its release.
     bool m_pickFaceHit = false;
     bool m_pickButtonDown = false;

@@ -11,6 +11,7 @@
 #include "engine/gfx/frame/CDorvoGfx.h"
 #include "engine/gfx/gui/CCursor.h"
 #include "engine/gfx/gui/CGuiManager.h"
+#include "engine/gfx/gui/SMConsoleGraphics.h"
 #include "engine/gfx/sprites/Gfx2DComp.h"
 #include "game/app/MenuSend.h"
 #include "game/app/MenuState.h"
@@ -44,6 +45,18 @@ void CQUORB::RouteInput(const dorvo::input::InputEvent& event, float elapsed)
         common::Singleton<Database>::Instance()->BroadcastInputMsg(
             text || event.value == 1 ? MSG_Pressed : MSG_UnPressed, event))
         return;
+    // An open console has the keyboard: no key goes on to the world, the editor, the camera or
+    // the global keys, whatever its code, and the codes no message carries (Insert, Delete and
+    // up) reach the console here. A release goes on where its press went.
+    if (text || dorvo::input::IsKeyCode(event.code))
+    {
+        const bool pressWentOn = !text && m_keysDownPastConsole.test(event.code);
+        dorvo::gfx::SMConsoleGraphics* console = ConsoleWindow();
+        if (!(event.value == 0 && pressWentOn) && console && console->TakeKeyboardEvent(event))
+            return;
+        if (!text && (event.value == 1 || event.value == 0))
+            m_keysDownPastConsole.set(event.code, event.value == 1);
+    }
 
     // 2. The 2D components, nearest first. A copy: a component may go while it handles the event.
     std::vector<dorvo::gfx::Gfx2DComp*> components;

@@ -482,9 +482,10 @@ bool ConsoleInterface::HandleInput(const dorvo::input::InputEvent& event)
 
     if (event.code == TEXT_INPUT)
     {
-        // What the console's own key types never comes (the platform holds it back).
+        // The grave accent is the console's key and never part of a line, whichever key typed
+        // it (AltGr+7 on a French keyboard, the dead accent and Space on a German one).
         const std::string typed = EncodeUtf8(static_cast<std::uint32_t>(event.value));
-        if (typed.empty())
+        if (typed.empty() || typed == "`")
             return true;
         if (m_inputLine.size() + typed.size() <= kMaxInputChars)
         {
@@ -527,11 +528,15 @@ bool ConsoleInterface::HandleInput(const dorvo::input::InputEvent& event)
                            ? 0
                            : static_cast<std::uint32_t>(NextCharacter(m_inputLine, m_cursor));
             break;
+        case KEY_DELETE: // the character after the cursor; nothing at the end of the line
+            if (m_cursor < m_inputLine.size())
+                m_inputLine.erase(m_cursor, NextCharacter(m_inputLine, m_cursor) - m_cursor);
+            break;
         default:
             break;
         }
 
-        // Characters come as typed text; of the keys only Backspace edits.
+        // Characters come as typed text; of the other keys only Backspace edits.
         if (ScanCodeToChar(event, 0) == 8)
         {
             // Backspace works only on lines that fit the console window's input strip.

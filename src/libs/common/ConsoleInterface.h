@@ -52,9 +52,10 @@ public:
     virtual void RegisterConsoleCommands();
 
     // Keyboard editing while the console window is open: typed characters (TEXT_INPUT events,
-    // as the player's layout makes them, "`" included), cursor, Backspace, history
-    // on Up and Down, and Enter, which runs the line with report set. Returns whether the key
-    // was taken. The grave key (41) is never taken: it opens and closes the window.
+    // as the player's layout makes them, except "`", which no line holds), cursor, Backspace,
+    // Delete, history on Up and Down, and Enter, which runs the line with report set. Returns
+    // whether the key was taken: every press is. The grave key (41) is never taken: it opens
+    // and closes the window.
     virtual bool HandleInput(const dorvo::input::InputEvent& event);
 
     // Takes ownership of the functor; the help text is kept under the name as given. One name

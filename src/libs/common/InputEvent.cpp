@@ -10,6 +10,11 @@ bool IsValidInputCode(std::uint32_t code)
            (code >= JOY_BUTTON_0 && code <= JOY_BUTTON_31);
 }
 
+bool IsKeyCode(std::uint32_t code)
+{
+    return code >= 1 && code <= KEY_LAST_READ;
+}
+
 namespace
 {
 // Indexed by scan code 2 to 57. Shift leaves - = ; ' ` \ / alone. Typed text does not come from

@@ -50,6 +50,7 @@ enum InputCode : std::uint32_t
     KEY_LAST_VALID = 209,
     KEY_INSERT = 210, // 210 to 237: emitted by the keyboard readers but not valid codes
     KEY_DELETE = 211,
+    KEY_LAST_READ = 237, // the keyboard readers' last code
 
     MOUSE_BUTTON_0 = 238, // left; buttons 0 to 7 are 238 to 245
     MOUSE_BUTTON_1 = 239, // right
@@ -83,6 +84,9 @@ struct InputEvent
 // True for keys 1 to 209, mouse buttons 238 to 245 and joystick buttons 249 to 280; the axes,
 // the higher scan codes and the empty code are not valid. Only valid codes become key messages.
 bool IsValidInputCode(std::uint32_t code);
+
+// True for every code the keyboard readers give, 1 to 237, valid or not.
+bool IsKeyCode(std::uint32_t code);
 
 // The screen position a MOUSE_POSITION event carries.
 void ReadPointerPosition(const InputEvent& event, int& x, int& y);

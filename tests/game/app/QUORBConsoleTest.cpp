@@ -228,8 +228,8 @@ TEST_F(QUORBConsoleTest, EveryConsoleKeyAndLetterTypedWithinOneFrameCounts)
 // The key left of "1" opens the console on every keyboard and types nothing, whatever its layout
 // makes of it: the events as SDL gives them on a French keyboard (the key types "²") and on a
 // German one (the key is the dead "^", which a second press completes). A line typed after it
-// runs as typed, and a grave accent typed with another key (AltGr+7 on a French keyboard) is part
-// of the line.
+// runs as typed, and a grave accent typed with another key (AltGr+7 on a French keyboard, the
+// dead accent left of Backspace with Shift, then Space, on a German one) is no part of the line.
 TEST_F(QUORBConsoleTest, TheConsolesKeyOpensTheConsoleAndTypesNothingOnFrenchAndGermanKeyboards)
 {
     const auto key = [this](std::uint32_t code, bool down)
@@ -242,8 +242,15 @@ TEST_F(QUORBConsoleTest, TheConsolesKeyOpensTheConsoleAndTypesNothingOnFrenchAnd
     {
         const char* name;
         std::vector<const char*> consoleKeyText; // what each press of the key types (empty: dead)
+        // A grave accent typed with other keys: the keys pressed in order and let go in reverse
+        // order, the accent typed by the last press.
+        std::vector<std::vector<std::uint32_t>> graveAccent;
     };
-    for (const Layout& layout : {Layout{"French", {"\u00B2", "\u00B2"}}, Layout{"German", {"", "^"}}})
+    const Layout layouts[] = {
+        {"French", {"\u00B2", "\u00B2"}, {{0xB8 /* AltGr */, 0x08 /* 7 */}}},
+        {"German", {"", "^"}, {{0x2A /* Shift */, 0x0D /* the dead accent */}, {0x39 /* Space */}}},
+    };
+    for (const Layout& layout : layouts)
     {
         SCOPED_TRACE(layout.name);
         common::ConsoleInterface& console = common::ConsoleInterface::Instance();
@@ -275,13 +282,19 @@ TEST_F(QUORBConsoleTest, TheConsolesKeyOpensTheConsoleAndTypesNothingOnFrenchAnd
         }
         ASSERT_EQ(ConsoleState(), SMConsoleGraphics::CS_BothOpen);
         EXPECT_EQ(console.GetInputLine(), "");
-        key(0xB8, true); // AltGr
-        key(0x08, true); // 7
-        text("`");
-        key(0x08, false);
-        key(0xB8, false);
+        Type("a");
+        for (const std::vector<std::uint32_t>& chord : layout.graveAccent)
+        {
+            for (std::uint32_t code : chord)
+                key(code, true);
+            if (&chord == &layout.graveAccent.back())
+                text("`");
+            for (auto code = chord.rbegin(); code != chord.rend(); ++code)
+                key(*code, false);
+        }
+        Type("b");
         Frame();
-        EXPECT_EQ(console.GetInputLine(), "`");
+        EXPECT_EQ(console.GetInputLine(), "ab");
         Press(kEnter);
         Press(kGrave);
         Frames(16);

@@ -3,6 +3,7 @@
 // editor at rest while physics runs, and no object kept past a reset.
 #include "ManipulatorFixture.h"
 
+#include "common/ConsoleInterface.h"
 #include "common/math/MathUtil.h"
 #include "engine/phy/DynamicsEngine.h"
 #include "game/nodes/ConnectionComp.h"
@@ -24,6 +25,8 @@ constexpr std::uint32_t kBackspace = 14;
 constexpr std::uint32_t kDelete = 211;
 constexpr std::uint32_t kCtrl = 29;
 constexpr std::uint32_t kSpace = 57;
+constexpr std::uint32_t kGrave = 41;
+constexpr std::uint32_t kLeft = 203;
 
 std::size_t SoundCount(const gametest::GameTestWorld& world, const std::string& path)
 {
@@ -139,6 +142,61 @@ TEST(ManipulatorDelete, BackspaceWhileCreatingDeletesTheNewWidgetWithItsRefund)
     EXPECT_TRUE(Editor::OfArchetype("Platform").empty());
     EXPECT_TRUE(Editor::OfArchetype("SoftNode").empty());
     EXPECT_TRUE(Editor::OfArchetype("ChargeField").empty());
+}
+
+// An open console has the keyboard: Delete in its line deletes the character after the cursor
+// and leaves the selected widget, and no other key reaches the editor (Insert and the other
+// codes above the valid ones, Space, Backspace). Ctrl held down before the console opened is let
+// go behind it. Closed again, Delete deletes the widget.
+TEST(ManipulatorDelete, AnOpenConsoleTakesEveryKeyAndDeleteEditsItsLine)
+{
+    Editor editor;
+    ASSERT_TRUE(editor.ready);
+    editor.puzzle().SetBudgetLeft(5);
+    Gob* a = ClickPlatform(editor, Editor::Front(-4.0f, 0.0f));
+    ASSERT_NE(a, nullptr);
+    editor.ClickAt(PositionOf(a));
+    ASSERT_EQ(editor.manipulator().GetSelectedGob(), a);
+    ASSERT_EQ(editor.puzzle().GetBudgetLeft(), 4);
+    common::ConsoleInterface& console = common::ConsoleInterface::Instance();
+    console.ClearHistory();
+
+    editor.world->KeyDown(kCtrl);
+    ASSERT_TRUE(editor.manipulator().IsCtrlDown());
+    editor.world->Key(kGrave);
+    editor.world->Frames(16);
+    ASSERT_TRUE(editor.game().IsConsoleShown());
+    editor.world->KeyUp(kCtrl);
+    EXPECT_FALSE(editor.manipulator().IsCtrlDown()) << "a key held before the console opened";
+
+    editor.world->Type("abc");
+    editor.world->Key(kLeft);
+    editor.world->Key(kLeft);
+    editor.world->ClearSounds();
+    Tap(*editor.world, kDelete);
+    EXPECT_EQ(console.GetInputLine(), "ac");
+    EXPECT_EQ(console.GetCursor(), 1u);
+    for (std::uint32_t key : {210u /* Insert */, 219u /* left Windows */, 221u /* menu */, 223u /* sleep */,
+                              kSpace, kDelete, kBackspace})
+    {
+        SCOPED_TRACE(key);
+        Tap(*editor.world, key);
+        EXPECT_FALSE(editor.manipulator().IsDeleteRequested());
+    }
+    editor.world->Frames(2);
+    EXPECT_EQ(console.GetInputLine(), "") << "Delete took the b and the c, Backspace the a";
+    EXPECT_EQ(editor.Widgets(), std::vector<Gob*>{a});
+    EXPECT_EQ(editor.manipulator().GetSelectedGob(), a);
+    EXPECT_EQ(editor.puzzle().GetBudgetLeft(), 4);
+    EXPECT_EQ(SoundCount(*editor.world, "QUORBSound/Editor/DeleteWidget"), 0u);
+
+    editor.world->Key(kGrave);
+    editor.world->Frames(16);
+    ASSERT_FALSE(editor.game().IsConsoleShown());
+    Tap(*editor.world, kDelete);
+    editor.world->Frame();
+    EXPECT_TRUE(editor.Widgets().empty());
+    EXPECT_EQ(editor.puzzle().GetBudgetLeft(), 5);
 }
 
 // Space clears the widget type and the selection, but a widget being created stays selected

@@ -518,10 +518,11 @@ TEST_F(ConsoleInterfaceTest, WhichKeysAreTaken)
         bool taken;
     };
     const Case cases[] = {
-        {KEY_GRAVE, 1, false}, {KEY_GRAVE, 0, false},  {KEY_A, 1, true},        {KEY_A, 0, false},
-        {KEY_F1, 1, true},     {KEY_BACK, 0, true},    {KEY_RETURN, 0, true},   {KEY_UP, 0, true},
-        {KEY_DOWN, 0, true},   {KEY_LSHIFT, 0, false}, {KEY_RSHIFT, 1, true},   {KEY_RSHIFT, 0, false},
-        {MOUSE_X, 5, false},   {KEY_A, 2, false},      {TEXT_INPUT, 'b', true},
+        {KEY_GRAVE, 1, false}, {KEY_GRAVE, 0, false},   {KEY_A, 1, true},        {KEY_A, 0, false},
+        {KEY_F1, 1, true},     {KEY_BACK, 0, true},     {KEY_RETURN, 0, true},   {KEY_UP, 0, true},
+        {KEY_DOWN, 0, true},   {KEY_LSHIFT, 0, false},  {KEY_RSHIFT, 1, true},   {KEY_RSHIFT, 0, false},
+        {MOUSE_X, 5, false},   {KEY_A, 2, false},       {TEXT_INPUT, 'b', true}, {KEY_DELETE, 1, true},
+        {KEY_INSERT, 1, true}, {TEXT_INPUT, '`', true},
     };
     for (const Case& c : cases)
     {
@@ -553,11 +554,25 @@ TEST_F(ConsoleInterfaceTest, CursorEditing)
     Press(KEY_BACK);  // at 0: removes the character under the cursor
     EXPECT_EQ("bc", console.GetInputLine());
     EXPECT_EQ(0u, console.GetCursor());
-    // A "`" that comes as text was typed with another key than the console's (AltGr+7 on a
-    // French keyboard): it is part of the line. Tab types nothing.
+    // No line holds a "`", whichever key typed it (AltGr+7 on a French keyboard, the dead
+    // accent and Space on a German one); Tab types nothing.
     Type("`");
     Press(KEY_TAB);
-    EXPECT_EQ("`bc", console.GetInputLine());
+    Type("a`");
+    EXPECT_EQ("abc", console.GetInputLine());
+    EXPECT_EQ(1u, console.GetCursor());
+    // Delete removes the character after the cursor, whole, and nothing at the end of the line.
+    Type("\u00E9");
+    Press(KEY_LEFT);
+    Press(KEY_DELETE);
+    EXPECT_EQ("abc", console.GetInputLine());
+    EXPECT_EQ(1u, console.GetCursor());
+    Press(KEY_RIGHT);
+    Press(KEY_DELETE);
+    EXPECT_EQ("ab", console.GetInputLine());
+    EXPECT_EQ(2u, console.GetCursor());
+    Press(KEY_DELETE);
+    EXPECT_EQ("ab", console.GetInputLine());
 }
 
 // The line holds what the player's layout typed, the underscore and letters beyond ASCII too,

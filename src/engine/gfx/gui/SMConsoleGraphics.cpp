@@ -38,7 +38,7 @@ constexpr char kTab = '\t';
 // Keys and the text they type.
 bool IsKeyboard(const input::InputEvent& event)
 {
-    return (event.code >= 1 && event.code <= input::KEY_LAST_VALID) || event.code == input::TEXT_INPUT;
+    return input::IsKeyCode(event.code) || event.code == input::TEXT_INPUT;
 }
 
 char KeyChar(const Message* message)
@@ -316,6 +316,29 @@ void SMConsoleGraphics::ShowOutput()
             line->SetText(text);
     }
     m_pConsole->ClearOutputChanged();
+}
+
+bool SMConsoleGraphics::HasKeyboard() const
+{
+    switch (GetState())
+    {
+    case CS_OpeningInput:
+    case CS_OpeningBoth:
+    case CS_InputOpen:
+    case CS_BothOpen:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool SMConsoleGraphics::TakeKeyboardEvent(const input::InputEvent& event)
+{
+    if (!HasKeyboard() || !IsKeyboard(event))
+        return false;
+    if (event.code != input::TEXT_INPUT && !input::IsValidInputCode(event.code))
+        PassToConsole(event);
+    return true;
 }
 
 bool SMConsoleGraphics::PassToConsole(const input::InputEvent& event)

@@ -70,6 +70,14 @@ public:
     // True from the moment a window starts sliding in until both are out again: the console is
     // on the screen.
     bool IsShown() const { return GetState() != CS_Start && GetState() != CS_Closed; }
+    // True from the moment a window starts sliding in until it starts sliding out: the keyboard
+    // is the console's.
+    bool HasKeyboard() const;
+    // Every key and typed character while the console has the keyboard, for the program's input
+    // chain after the messages: true, so that it goes no further, and the codes the messages do
+    // not carry (Insert, Delete and the others above the valid codes) go to the console here.
+    // False for anything else, and while the keyboard is not the console's.
+    bool TakeKeyboardEvent(const input::InputEvent& event);
     // True while any of the sprite's interpolations runs.
     static bool IsInterpolating(const CSprite& sprite);
 
