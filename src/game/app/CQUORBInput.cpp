@@ -11,7 +11,7 @@
 #include "engine/gfx/frame/CDorvoGfx.h"
 #include "engine/gfx/gui/CCursor.h"
 #include "engine/gfx/gui/CGuiManager.h"
-#include "engine/gfx/sprites/Gfx2DComp.h"
+#include "engine/gfx/gui/Gfx2DComp.h"
 #include "game/app/MenuSend.h"
 #include "game/app/MenuState.h"
 #include "game/camera/CCamera.h"
