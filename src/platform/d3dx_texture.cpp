@@ -28,7 +28,7 @@ std::uint64_t s_textureFileBudget = kTextureFileBudgetBytes;
 std::uint64_t TextureCost(UINT width, UINT height, UINT levels = 0)
 {
     std::uint64_t bytes = 0;
-    for (UINT level = 0; levels == 0 ? true : level < levels; ++level)
+    for (UINT level = 0; levels == 0 || level < levels; ++level)
     {
         bytes += std::uint64_t{width} * height * 4;
         if (width == 1 && height == 1)

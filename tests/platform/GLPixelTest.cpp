@@ -13,8 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -92,6 +94,22 @@ protected:
         ASSERT_TRUE(SUCCEEDED(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(ScreenVertex))));
     }
 
+    // Draws the texture one texel a pixel with its top left corner at (100, 50), finishes the
+    // frame as `name` and counts the pixels that differ from their texel (side x side of them).
+    int DrawTexelForTexel(IDirect3DTexture9* texture, UINT side, const std::vector<std::uint32_t>& texels,
+                          const std::string& name)
+    {
+        device->SetTexture(0, texture);
+        ScreenQuad(99.5f, 49.5f, 99.5f + side, 49.5f + side, kWhite);
+        device->SetTexture(0, nullptr);
+        Finish(name);
+        int wrong = 0;
+        for (UINT y = 0; y < side; ++y)
+            for (UINT x = 0; x < side; ++x)
+                wrong += At(100 + static_cast<int>(x), 50 + static_cast<int>(y)) != texels[y * side + x];
+        return wrong;
+    }
+
     IDirect3DVertexDeclaration9* screenDecl = nullptr;
     IDirect3DVertexDeclaration9* clipDecl = nullptr;
 };
@@ -150,15 +168,8 @@ TEST_F(GLPixelTest, CheckerTextureLandsTexelForTexel)
             texels[y * kSize + x] = squareColour(x / 16, y / 16);
     IDirect3DTexture9* texture = MakeTexture(device, kSize, kSize, texels);
     ASSERT_NE(texture, nullptr);
-    device->SetTexture(0, texture);
-    ScreenQuad(99.5f, 49.5f, 99.5f + kSize, 49.5f + kSize, kWhite);
-    device->SetTexture(0, nullptr);
-    Finish("gl_checker.png");
-    int wrong = 0;
-    for (UINT y = 0; y < kSize; ++y)
-        for (UINT x = 0; x < kSize; ++x)
-            wrong += At(100 + static_cast<int>(x), 50 + static_cast<int>(y)) != texels[y * kSize + x];
-    EXPECT_EQ(wrong, 0) << "pixels that differ from their texel";
+    EXPECT_EQ(DrawTexelForTexel(texture, kSize, texels, "gl_checker.png"), 0)
+        << "pixels that differ from their texel";
     EXPECT_EQ(At(99, 50), kBackground);
     EXPECT_EQ(At(100 + kSize, 50), kBackground);
     texture->Release();
@@ -436,7 +447,7 @@ TEST_F(GLPixelTest, AFileTextureIsDrawnReadAndWrittenThroughTheDevice)
 {
     testsupport::TempWorkDir dir;
     constexpr UINT kSide = 64;
-    const std::vector<std::uint32_t> texels = WritePatternPng("pattern.png", kSide);
+    std::vector<std::uint32_t> texels = WritePatternPng("pattern.png", kSide);
     IDirect3DTexture9* texture = nullptr;
     ASSERT_TRUE(SUCCEEDED(D3DXCreateTextureFromFileW(device, L"pattern.png", &texture)));
     ASSERT_EQ(texture->GetLevelCount(), 7u);
@@ -456,19 +467,10 @@ TEST_F(GLPixelTest, AFileTextureIsDrawnReadAndWrittenThroughTheDevice)
         for (int x = 0; x < 4; ++x)
             static_cast<std::uint32_t*>(locked.pBits)[y * locked.Pitch / 4 + x] = kRed;
     ASSERT_TRUE(SUCCEEDED(texture->UnlockRect(0)));
-    device->SetTexture(0, texture);
-    ScreenQuad(99.5f, 49.5f, 99.5f + kSide, 49.5f + kSide, kWhite);
-    device->SetTexture(0, nullptr);
-    Finish("gl_file_texture.png");
-    int wrong = 0;
-    for (UINT y = 0; y < kSide; ++y)
-        for (UINT x = 0; x < kSide; ++x)
-        {
-            const bool written = x >= 8 && x < 12 && y >= 16 && y < 20;
-            wrong += At(100 + static_cast<int>(x), 50 + static_cast<int>(y)) !=
-                     (written ? kRed : texels[y * kSide + x]);
-        }
-    EXPECT_EQ(wrong, 0) << "pixels that differ from their texel";
+    for (int y = 16; y < 20; ++y)
+        std::fill_n(texels.begin() + y * kSide + 8, 4, kRed);
+    EXPECT_EQ(DrawTexelForTexel(texture, kSide, texels, "gl_file_texture.png"), 0)
+        << "pixels that differ from their texel";
     texture->Release();
 }
 
