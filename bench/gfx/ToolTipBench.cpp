@@ -7,8 +7,8 @@
 
 #include "common/Singleton.h"
 #include "engine/gfx/frame/CDorvoGfx.h"
+#include "engine/gfx/gui/Gfx2DComp.h"
 #include "engine/gfx/sprites/CSprite.h"
-#include "engine/gfx/sprites/Gfx2DComp.h"
 #include "game/menus/ToolTipMenu.h"
 #include "statemachine/ACMsgTaker.h"
 #include "statemachine/Database.h"

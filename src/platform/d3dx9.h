@@ -76,10 +76,12 @@ constexpr HRESULT D3DXERR_INVALIDDATA = static_cast<HRESULT>(0x88760B59u);
 // file and the reason. So that a shared file cannot cost gigabytes, the file is at most
 // kMaxTextureFileBytes, the image at most the device's own largest texture a side (its caps'
 // MaxTextureWidth and MaxTextureHeight: GL_MAX_TEXTURE_SIZE on OpenGL, 8192 headless), and all
-// live textures made from files together, with their mip chains, at most the budget: room for
-// all the game's own art (21 MB) beside a shared set of large ones (six 2048 x 2048 and a
-// 4096 x 4096 take 224 MB). The header is read first, so an image refused for its size is
-// never decoded.
+// live textures made from files (and the fonts' glyph atlases) together, every level they have,
+// at most the budget: room for all the game's own art (21 MB) beside a shared set of large ones
+// (six 2048 x 2048 and a 4096 x 4096 take 224 MB). That is what the process holds of them: once
+// filled, a texture keeps no copy of its pixels beside the OpenGL device's own (on the headless
+// device its own pixels are the one copy), and a later lock reads them back from the device. The
+// header is read first, so an image refused for its size is never decoded.
 constexpr std::uint64_t kMaxTextureFileBytes = std::uint64_t{32} << 20;
 constexpr std::uint64_t kTextureFileBudgetBytes = std::uint64_t{512} << 20;
 // The budget in force; for tests, SetTextureFileBudget changes it (0 restores the constant) and

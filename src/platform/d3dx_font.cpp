@@ -305,6 +305,7 @@ private:
                         0x00FFFFFFu;
         }
         atlas->UnlockRect(0);
+        m_atlas->DropPixelCopy();
         for (std::uint32_t c : missing)
             m_glyphs[c] = m_glyphs['?'];
     }

@@ -22,14 +22,24 @@ void Report(const char* function, const std::string& file, const std::string& re
 
 std::uint64_t s_textureFileBudget = kTextureFileBudgetBytes;
 
-// What a texture of this size holds with its mip chain: a third more than its first level.
-std::uint64_t TextureCost(UINT width, UINT height)
+// The bytes of a texture of this size with that many levels (0: its whole mip chain down to 1 x 1),
+// four a pixel. The process holds them once: a texture filled from a file or with a font's glyphs
+// drops its own copy where the device holds one (Texture::DropPixelCopy).
+std::uint64_t TextureCost(UINT width, UINT height, UINT levels = 0)
 {
-    const std::uint64_t first = std::uint64_t{width} * height * 4;
-    return first + first / 3;
+    std::uint64_t bytes = 0;
+    for (UINT level = 0; levels == 0 || level < levels; ++level)
+    {
+        bytes += std::uint64_t{width} * height * 4;
+        if (width == 1 && height == 1)
+            break;
+        width = std::max(1u, width / 2);
+        height = std::max(1u, height / 2);
+    }
+    return bytes;
 }
 
-// What the device's live textures made from files hold.
+// What the device's live textures made from files (and the fonts' glyph atlases) hold.
 std::uint64_t FileTexturesHeld(const detail::DeviceBase& device)
 {
     std::uint64_t held = 0;
@@ -37,7 +47,7 @@ std::uint64_t FileTexturesHeld(const detail::DeviceBase& device)
     {
         const devicedebug::ResourceInfo& info = entry.second;
         if (info.live && info.kind == devicedebug::ResourceKind::Texture && !info.file.empty())
-            held += TextureCost(info.width, info.height);
+            held += TextureCost(info.width, info.height, info.levels);
     }
     return held;
 }
@@ -115,7 +125,7 @@ HRESULT D3DXCreateTextureFromFileW(IDirect3DDevice9* device, const wchar_t* file
         return hr;
     }
     // The file is decoded straight into the first level and each further level is made from the
-    // one above it, so no copy of the pixels is held beside the texture's own.
+    // one above it, so no copy of the pixels is held beside the texture's own while it loads.
     D3DLOCKED_RECT top;
     bool decoded = SUCCEEDED(made->LockRect(0, &top, nullptr, 0));
     if (!decoded)
@@ -149,7 +159,10 @@ HRESULT D3DXCreateTextureFromFileW(IDirect3DDevice9* device, const wchar_t* file
         }
         made->UnlockRect(i - 1);
     }
-    detail::AsTexture(made)->Info().file = name;
+    detail::Texture* filled = detail::AsTexture(made);
+    filled->Info().file = name;
+    // Every level is on the device now: where it holds its own copy, this one goes.
+    filled->DropPixelCopy();
     *texture = made;
     return S_OK;
 }

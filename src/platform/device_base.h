@@ -215,6 +215,9 @@ public:
     void OnResourceDestroyed(ResourceCore& resource);
     void OnTextureWritten(Texture& texture, UINT level, const RECT& rect);
     bool OnTextureReadBack(Texture& texture, UINT level, std::vector<std::uint32_t>& pixels);
+    // Whether the backend holds every texture's pixels itself (OpenGL), so that the pixels a
+    // texture keeps are a second copy; the headless device has only those.
+    virtual bool HoldsTexturePixels() const = 0;
     void OnBufferWritten(BufferCore& buffer, UINT offset, UINT size, bool discard);
 
     // Registry, log, counters.

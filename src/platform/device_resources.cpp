@@ -167,6 +167,19 @@ void Texture::Resize(UINT width, UINT height)
     }
 }
 
+void Texture::DropPixelCopy()
+{
+    DeviceBase* device = Device();
+    if (!m_keepPixels || !device || !device->HoldsTexturePixels())
+        return;
+    for (const TextureLevel& l : m_levels)
+        if (l.locked)
+            return;
+    m_keepPixels = false;
+    for (TextureLevel& l : m_levels)
+        std::vector<std::uint32_t>().swap(l.pixels);
+}
+
 HRESULT Texture::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc)
 {
     if (!desc || level >= m_levels.size())
@@ -208,7 +221,8 @@ HRESULT Texture::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, 
         base = l.pixels.data();
     else
     {
-        // The device keeps the pixels (a render target): read them back.
+        // The device keeps the pixels (a render target, a texture that dropped its copy): read
+        // them back.
         DeviceBase* device = Device();
         if (!device || !device->OnTextureReadBack(*this, level, l.readBack))
             return D3DERR_INVALIDCALL;
@@ -228,13 +242,13 @@ HRESULT Texture::UnlockRect(UINT level)
         return D3DERR_INVALIDCALL;
     TextureLevel& l = m_levels[level];
     l.locked = false;
-    l.readBack.clear();
-    l.readBack.shrink_to_fit();
-    if (!(l.lockFlags & D3DLOCK_READONLY) && m_keepPixels)
+    // A render target is never locked for writing.
+    if (!(l.lockFlags & D3DLOCK_READONLY))
     {
         if (DeviceBase* device = Device())
             device->OnTextureWritten(*this, level, l.lockRect);
     }
+    std::vector<std::uint32_t>().swap(l.readBack);
     return S_OK;
 }
 

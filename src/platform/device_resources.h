@@ -110,13 +110,16 @@ struct TextureLevel
     UINT width = 0;
     UINT height = 0;
     // A8R8G8B8 words, top row first; empty where the device keeps the pixels itself (render
-    // targets on OpenGL).
+    // targets on OpenGL, and there every texture that dropped its copy).
     std::vector<std::uint32_t> pixels;
     std::unique_ptr<TextureSurface> surface;
     bool locked = false;
     DWORD lockFlags = 0;
     RECT lockRect;
-    std::vector<std::uint32_t> readBack; // a render target's pixels while it is locked
+    std::vector<std::uint32_t> readBack; // the device's pixels while a level without its own is locked
+
+    // What a lock of the level handed out: its own pixels, else those read back for the lock.
+    const std::uint32_t* LockedPixels() const { return pixels.empty() ? readBack.data() : pixels.data(); }
 };
 
 class Texture final : public ResourceCore, public IDirect3DTexture9
@@ -142,6 +145,11 @@ public:
     const TextureLevel& Level(UINT level) const { return m_levels[level]; }
     // The back buffer: the device resizes it at a reset.
     void Resize(UINT width, UINT height);
+    // For a texture filled once (a file's, a font's glyphs): frees its pixels where the device
+    // holds a copy of its own (OpenGL), so the process holds one copy. A later lock reads the
+    // level back from the device and its unlock writes the locked part there. Nothing changes
+    // on the headless device, whose copy is this one, or while a level is locked.
+    void DropPixelCopy();
 
 private:
     std::vector<TextureLevel> m_levels;

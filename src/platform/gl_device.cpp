@@ -200,6 +200,7 @@ public:
 
 protected:
     bool KeepsTexturePixels(DWORD usage) const override { return (usage & D3DUSAGE_RENDERTARGET) == 0; }
+    bool HoldsTexturePixels() const override { return true; }
 
     void BackendCreate(ResourceCore& resource) override
     {
@@ -261,7 +262,7 @@ protected:
         glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(l.width));
         glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), r.left, r.top, r.right - r.left,
                         r.bottom - r.top, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
-                        l.pixels.data() + static_cast<std::size_t>(r.top) * l.width +
+                        l.LockedPixels() + static_cast<std::size_t>(r.top) * l.width +
                             static_cast<std::size_t>(r.left));
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
         Check("filling a texture");

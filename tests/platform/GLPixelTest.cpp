@@ -9,10 +9,21 @@
 #include "platform/frame_driver.h"
 #include "platform/image_codec.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
 
 using namespace plat;
 
@@ -83,6 +94,22 @@ protected:
         ASSERT_TRUE(SUCCEEDED(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(ScreenVertex))));
     }
 
+    // Draws the texture one texel a pixel with its top left corner at (100, 50), finishes the
+    // frame as `name` and counts the pixels that differ from their texel (side x side of them).
+    int DrawTexelForTexel(IDirect3DTexture9* texture, UINT side, const std::vector<std::uint32_t>& texels,
+                          const std::string& name)
+    {
+        device->SetTexture(0, texture);
+        ScreenQuad(99.5f, 49.5f, 99.5f + side, 49.5f + side, kWhite);
+        device->SetTexture(0, nullptr);
+        Finish(name);
+        int wrong = 0;
+        for (UINT y = 0; y < side; ++y)
+            for (UINT x = 0; x < side; ++x)
+                wrong += At(100 + static_cast<int>(x), 50 + static_cast<int>(y)) != texels[y * side + x];
+        return wrong;
+    }
+
     IDirect3DVertexDeclaration9* screenDecl = nullptr;
     IDirect3DVertexDeclaration9* clipDecl = nullptr;
 };
@@ -141,15 +168,8 @@ TEST_F(GLPixelTest, CheckerTextureLandsTexelForTexel)
             texels[y * kSize + x] = squareColour(x / 16, y / 16);
     IDirect3DTexture9* texture = MakeTexture(device, kSize, kSize, texels);
     ASSERT_NE(texture, nullptr);
-    device->SetTexture(0, texture);
-    ScreenQuad(99.5f, 49.5f, 99.5f + kSize, 49.5f + kSize, kWhite);
-    device->SetTexture(0, nullptr);
-    Finish("gl_checker.png");
-    int wrong = 0;
-    for (UINT y = 0; y < kSize; ++y)
-        for (UINT x = 0; x < kSize; ++x)
-            wrong += At(100 + static_cast<int>(x), 50 + static_cast<int>(y)) != texels[y * kSize + x];
-    EXPECT_EQ(wrong, 0) << "pixels that differ from their texel";
+    EXPECT_EQ(DrawTexelForTexel(texture, kSize, texels, "gl_checker.png"), 0)
+        << "pixels that differ from their texel";
     EXPECT_EQ(At(99, 50), kBackground);
     EXPECT_EQ(At(100 + kSize, 50), kBackground);
     texture->Release();
@@ -388,4 +408,102 @@ TEST_F(GLPixelTest, AResizeGivesPicturesOfTheNewSize)
     EXPECT_EQ(image.width, 200u);
     EXPECT_EQ(image.height, 100u);
     EXPECT_EQ(image.pixels[0], kGreen);
+}
+
+namespace
+{
+// A PNG of side x side pixels, each telling where it is (opaque), written into the working folder;
+// the pixels it holds.
+std::vector<std::uint32_t> WritePatternPng(const std::string& name, UINT side)
+{
+    std::vector<std::uint32_t> texels(std::size_t{side} * side);
+    for (UINT y = 0; y < side; ++y)
+        for (UINT x = 0; x < side; ++x)
+            texels[std::size_t{y} * side + x] = D3DCOLOR_XRGB(x * 4 % 256, y * 4 % 256, (x + y) % 256);
+    std::vector<unsigned char> png;
+    EXPECT_TRUE(detail::EncodePng(texels, side, side, png));
+    std::ofstream(name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    return texels;
+}
+
+// What the process's heap holds now: every allocation, the OpenGL driver's texture storage with
+// Mesa's software renderer among them.
+long long HeapInUse()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return static_cast<long long>(__sanitizer_get_current_allocated_bytes());
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<long long>(info.uordblks + info.hblkhd);
+#endif
+}
+} // namespace
+
+// A texture loaded from a file keeps no copy of its pixels beside the device's own: it is drawn
+// from the device's, a lock reads its levels back from there, and what a lock writes reaches the
+// device at the unlock.
+TEST_F(GLPixelTest, AFileTextureIsDrawnReadAndWrittenThroughTheDevice)
+{
+    testsupport::TempWorkDir dir;
+    constexpr UINT kSide = 64;
+    std::vector<std::uint32_t> texels = WritePatternPng("pattern.png", kSide);
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_TRUE(SUCCEEDED(D3DXCreateTextureFromFileW(device, L"pattern.png", &texture)));
+    ASSERT_EQ(texture->GetLevelCount(), 7u);
+
+    // Level 1 read back: each texel the mean of the four above it, as the loader made it.
+    D3DLOCKED_RECT locked;
+    ASSERT_TRUE(SUCCEEDED(texture->LockRect(1, &locked, nullptr, D3DLOCK_READONLY)));
+    const auto* half = static_cast<const std::uint32_t*>(locked.pBits);
+    EXPECT_EQ(half[0] & 0xFFFFFFu, (D3DCOLOR_XRGB(2, 2, 1) & 0xFFFFFFu));
+    EXPECT_EQ(half[31 * 32 + 31] & 0xFFFFFFu, (D3DCOLOR_XRGB(250, 250, 125) & 0xFFFFFFu));
+    texture->UnlockRect(1);
+
+    // A written square of level 0, then the texture drawn one texel a pixel.
+    const RECT square = {8, 16, 12, 20};
+    ASSERT_TRUE(SUCCEEDED(texture->LockRect(0, &locked, &square, 0)));
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            static_cast<std::uint32_t*>(locked.pBits)[y * locked.Pitch / 4 + x] = kRed;
+    ASSERT_TRUE(SUCCEEDED(texture->UnlockRect(0)));
+    for (int y = 16; y < 20; ++y)
+        std::fill_n(texels.begin() + y * kSide + 8, 4, kRed);
+    EXPECT_EQ(DrawTexelForTexel(texture, kSide, texels, "gl_file_texture.png"), 0)
+        << "pixels that differ from their texel";
+    texture->Release();
+}
+
+// The budget of the textures made from files counts what the process holds of them: loaded up
+// to the budget on the OpenGL device, they take no more of the heap than it (the device's copy
+// with Mesa's software renderer, and no other), and the next one is refused.
+TEST_F(GLPixelTest, TheTextureBudgetCountsWhatTheProcessHolds)
+{
+    testsupport::TempWorkDir dir;
+    constexpr UINT kSide = 512;
+    WritePatternPng("large.png", kSide);
+    const long long cost =
+        4LL * (512 * 512 + 256 * 256 + 128 * 128 + 64 * 64 + 32 * 32 + 16 * 16 + 8 * 8 + 4 * 4 + 2 * 2 + 1);
+    constexpr int kFit = 6;
+    const std::uint64_t saved = SetTextureFileBudget(static_cast<std::uint64_t>(kFit * cost + cost / 2));
+    std::vector<IDirect3DTexture9*> held;
+    const long long before = HeapInUse();
+    for (int i = 0; i < kFit; ++i)
+    {
+        IDirect3DTexture9* texture = nullptr;
+        EXPECT_TRUE(SUCCEEDED(D3DXCreateTextureFromFileW(device, L"large.png", &texture))) << i;
+        held.push_back(texture);
+    }
+    const long long taken = HeapInUse() - before;
+    IDirect3DTexture9* past = nullptr;
+    EXPECT_TRUE(FAILED(D3DXCreateTextureFromFileW(device, L"large.png", &past)));
+    EXPECT_EQ(past, nullptr);
+    // The textures' own records and the driver's bookkeeping are small beside a copy.
+    EXPECT_LE(taken, kFit * cost + cost / 4) << "the budget counts " << kFit * cost;
+    EXPECT_GE(taken, kFit * cost) << "the device's copy is not on the heap: this measures nothing";
+    for (IDirect3DTexture9* texture : held)
+        if (texture)
+            texture->Release();
+    SetTextureFileBudget(saved);
+    device->EndScene();
 }

@@ -5,12 +5,15 @@ src/platform.
 
 The layers link only downward:
     platform <- common <- statemachine <- engine <- phy <- gfx <- game <- menus <- app
-Inside gfx (src/engine/gfx) the device core is at the bottom and the frame facade at the top:
-    core <- gui, sprites, mesh, scene, water, terrain, particles, postprocess <- frame
-core includes no other graphics folder, and no graphics folder but frame includes frame (the
-folders between may include one another). CMake gives every layer all of src/ as its include
-root, so without this check only the linker would notice an upward include (and only when the
-symbol it names is defined above); inside one layer, nothing would.
+Inside gfx (src/engine/gfx) the folders keep one order of their own, from the device core to
+the frame facade:
+    core <- mesh <- scene <- terrain <- water <- particles <- postprocess <- sprites <- gui <- frame
+A folder includes only its own and the folders before it; a file in a graphics folder not named
+in that order (or straight in src/engine/gfx) is a fault until the order names it. Each include's
+path is normalised first ("engine//gfx/./frame/X.h" is engine/gfx/frame/X.h). CMake gives every
+layer all of src/ as its include root, so without this check only the linker would notice an
+upward include (and only when the symbol it names is defined above); inside one layer, nothing
+would.
 
     check_includes.py [repository root]
 
@@ -18,6 +21,7 @@ Prints one line per offending include, "<file>:<line>: <layer> includes <header>
 and exits 1 when there is any; exits 0 and prints a count otherwise.
 """
 import os
+import posixpath
 import re
 import sys
 
@@ -46,8 +50,8 @@ INCLUDE_PREFIXES = [
     ("game/", "game"),
     ("app/", "app"),
 ]
-# The graphics folders' ranks (src/engine/gfx/<folder>/); every folder not named here ranks 1.
-GFX_FOLDER_RANKS = {"core": 0, "frame": 2}
+# The graphics folders (src/engine/gfx/<folder>/) from the bottom up; a folder's rank is its place.
+GFX_ORDER = ["core", "mesh", "scene", "terrain", "water", "particles", "postprocess", "sprites", "gui", "frame"]
 PLATFORM_ONLY = re.compile(r'#\s*include\s*<(SDL2?/|SDL\.h|GL/|GLES|epoxy/)')
 # A project header, in quotes or (written from an include root) in angle brackets.
 LOCAL_INCLUDE = re.compile(r'#\s*include\s*(?:"([^"]+)"|<((?:engine|game|common|statemachine|platform|app)/[^>]+)>)')
@@ -61,16 +65,30 @@ def layer_of(path, table):
     return None
 
 
+def normal_path(path):
+    """The path as the compiler finds it: "engine//gfx/./frame\\X.h" -> "engine/gfx/frame/X.h"."""
+    return posixpath.normpath(path.replace("\\", "/"))
+
+
 def gfx_folder(path):
-    """The graphics folder of a path from src/ ("engine/gfx/water/X.h" -> "water"), or None."""
+    """The graphics folder of a normal path from src/ ("engine/gfx/water/X.h" -> "water"; "" for a
+    file straight in engine/gfx), or None outside the graphics layer."""
     parts = path.split("/")
-    if len(parts) > 3 and parts[0] == "engine" and parts[1] == "gfx":
-        return parts[2]
+    if len(parts) > 2 and parts[0] == "engine" and parts[1] == "gfx":
+        return parts[2] if len(parts) > 3 else ""
     return None
 
 
-def gfx_rank(folder):
-    return GFX_FOLDER_RANKS.get(folder, 1)
+def gfx_fault(own_folder, target_folder, header):
+    """Why an include from one graphics folder of another breaks their order, or None."""
+    for folder in (own_folder, target_folder):
+        if folder not in GFX_ORDER:
+            where = f"gfx/{folder}" if folder else "a file straight in engine/gfx"
+            return (f"{where} is not in the graphics folders' order ({', '.join(GFX_ORDER)});"
+                    f" name it there")
+    if GFX_ORDER.index(target_folder) > GFX_ORDER.index(own_folder):
+        return (f"gfx/{own_folder} includes {header} of gfx/{target_folder}, a higher graphics folder")
+    return None
 
 
 def check(root):
@@ -96,12 +114,13 @@ def check(root):
                     m = LOCAL_INCLUDE.search(line)
                     if not m:
                         continue
-                    header = m.group(1) or m.group(2)
+                    written = m.group(1) or m.group(2)
                     # A relative path would hide where the header lives from the rules below.
-                    if header.startswith("./") or "../" in header:
-                        faults.append(f"src/{rel}:{number}: {own} includes {header} by a relative path;"
+                    if written.startswith("./") or "../" in written or "..\\" in written:
+                        faults.append(f"src/{rel}:{number}: {own} includes {written} by a relative path;"
                                       f" write it from src/")
                         continue
+                    header = normal_path(written)
                     target = layer_of(header, INCLUDE_PREFIXES)
                     # A bare name is a header beside the file, in its own layer and folder.
                     if target is not None and ORDER.index(target) > ORDER.index(own):
@@ -109,10 +128,10 @@ def check(root):
                                       f" a higher layer")
                         continue
                     own_folder, target_folder = gfx_folder(rel), gfx_folder(header)
-                    if (own_folder is not None and target_folder is not None
-                            and gfx_rank(target_folder) > gfx_rank(own_folder)):
-                        faults.append(f"src/{rel}:{number}: gfx/{own_folder} includes {header} of"
-                                      f" gfx/{target_folder}, a higher graphics folder")
+                    if own_folder is not None and target_folder is not None:
+                        fault = gfx_fault(own_folder, target_folder, header)
+                        if fault:
+                            faults.append(f"src/{rel}:{number}: {fault}")
     return files, faults
 
 

@@ -19,7 +19,23 @@ CASES = [
     ("engine/gfx/core/A.h", '#include "engine/gfx/frame/CDorvoGfx.h"', "a higher graphics folder"),
     ("engine/gfx/water/W.cpp", '#include "engine/gfx/frame/CDorvoGfx.h"', "gfx/water includes"
      " engine/gfx/frame/CDorvoGfx.h of gfx/frame, a higher graphics folder"),
-    ("engine/gfx/newfolder/N.cpp", '#include "engine/gfx/frame/CDorvoGfx.h"', "a higher graphics folder"),
+    # Between two middle folders, the order holds too.
+    ("engine/gfx/sprites/S.cpp", '#include "engine/gfx/gui/G.h"', "gfx/sprites includes engine/gfx/gui/G.h of"
+     " gfx/gui, a higher graphics folder"),
+    ("engine/gfx/mesh/M.cpp", '#include "engine/gfx/water/W.h"', "a higher graphics folder"),
+    ("engine/gfx/postprocess/P.cpp", '#include "engine/gfx/particles/P.h"', None),
+    # A path that is not written plainly is judged where it leads.
+    ("engine/gfx/water/W.cpp", '#include "engine//gfx/frame/CDorvoGfx.h"', "gfx/water includes"
+     " engine/gfx/frame/CDorvoGfx.h of gfx/frame, a higher graphics folder"),
+    ("engine/gfx/core/A.cpp", '#include "engine/gfx/./gui//G.h"', "of gfx/gui, a higher graphics folder"),
+    ("engine/Gob.cpp", '#include "engine//gfx/core/X.h"', "of gfx, a higher layer"),
+    ("engine/gfx/core/A.cpp", '#include "engine/gfx/core/../frame/F.h"', "by a relative path"),
+    # A folder the order does not name is not let through.
+    ("engine/gfx/newfolder/N.cpp", '#include "engine/gfx/core/X.h"', "gfx/newfolder is not in the graphics"
+     " folders' order"),
+    ("engine/gfx/core/A.cpp", '#include "engine/gfx/newfolder/N.h"', "gfx/newfolder is not in the graphics"
+     " folders' order"),
+    ("engine/gfx/Loose.cpp", '#include "engine/gfx/core/X.h"', "a file straight in engine/gfx is not in"),
     ("engine/gfx/core/A.cpp", '#include <engine/gfx/sprites/S.h>', "a higher graphics folder"),
     ("engine/gfx/core/A.cpp", '#include "../water/W.h"', "by a relative path"),
     ("engine/gfx/core/A.cpp", '#  include "./B.h"', "by a relative path"),
@@ -28,7 +44,7 @@ CASES = [
     ("engine/gfx/core/A.cpp", '#include <SDL2/SDL.h>', "a platform library header"),
     ("engine/gfx/water/W.cpp", '#include "engine/gfx/core/X.h"', None),
     ("engine/gfx/water/W.cpp", '#include "engine/gfx/terrain/T.h"', None),
-    ("engine/gfx/sprites/S.cpp", '#include "engine/gfx/gui/G.h"', None),
+    ("engine/gfx/gui/G.cpp", '#include "engine/gfx/sprites/S.h"', None),
     ("engine/gfx/frame/F.cpp", '#include "engine/gfx/water/W.h"', None),
     ("engine/gfx/core/A.cpp", '#include "B.h"', None),
     ("engine/gfx/core/A.cpp", '#include "engine/phy/P.h"', None),

@@ -12,7 +12,7 @@
 #include "engine/CPicker.h"
 #include "engine/Gob.h"
 #include "engine/GobManager.h"
-#include "engine/gfx/gui/GuiSkinColors.h"
+#include "engine/gfx/sprites/GuiSkinColors.h"
 #include "engine/phy/DynamicsEngine.h"
 #include "game/app/MenuSend.h"
 #include "game/camera/CCamera.h"

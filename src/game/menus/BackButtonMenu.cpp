@@ -2,8 +2,8 @@
 
 #include "common/InterpolationMgr.h"
 #include "engine/gfx/gui/CButton.h"
+#include "engine/gfx/gui/Gfx2DComp.h"
 #include "engine/gfx/sprites/CSprite.h"
-#include "engine/gfx/sprites/Gfx2DComp.h"
 #include "game/app/CQUORB.h"
 #include "game/app/MenuSend.h"
 #include "game/app/MenuState.h"

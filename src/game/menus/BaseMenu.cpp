@@ -6,8 +6,8 @@
 #include "engine/gfx/gui/CButton.h"
 #include "engine/gfx/gui/CheckButton.h"
 #include "engine/gfx/gui/EditBox.h"
+#include "engine/gfx/gui/Gfx2DComp.h"
 #include "engine/gfx/sprites/CSprite.h"
-#include "engine/gfx/sprites/Gfx2DComp.h"
 #include "game/app/MenuTraffic.h"
 #include "statemachine/Message.h"
 

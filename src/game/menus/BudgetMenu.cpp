@@ -1,9 +1,9 @@
 #include "game/menus/BudgetMenu.h"
 
 #include "engine/gfx/gui/CButton.h"
+#include "engine/gfx/gui/Gfx2DComp.h"
 #include "engine/gfx/sprites/CSprite.h"
 #include "engine/gfx/sprites/CTextSprite.h"
-#include "engine/gfx/sprites/Gfx2DComp.h"
 #include "game/menus/MenuCallbacks.h"
 #include "game/menus/MenuHitTests.h"
 #include "game/menus/MenuHud.h"

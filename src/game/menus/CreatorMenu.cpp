@@ -1,8 +1,8 @@
 #include "game/menus/CreatorMenu.h"
 
 #include "engine/gfx/gui/CheckButton.h"
+#include "engine/gfx/gui/Gfx2DComp.h"
 #include "engine/gfx/sprites/CSprite.h"
-#include "engine/gfx/sprites/Gfx2DComp.h"
 #include "game/app/CQUORB.h"
 #include "game/manipulator/WidgetManipulator.h"
 #include "game/menus/MenuCallbacks.h"

@@ -1,9 +1,9 @@
 #include "game/menus/EscapeMenu.h"
 
 #include "engine/gfx/gui/CButton.h"
+#include "engine/gfx/gui/Gfx2DComp.h"
 #include "engine/gfx/sprites/CSprite.h"
 #include "engine/gfx/sprites/CTextSprite.h"
-#include "engine/gfx/sprites/Gfx2DComp.h"
 #include "game/app/CQUORB.h"
 #include "game/app/MenuSend.h"
 #include "game/menus/MenuCallbacks.h"

@@ -2,8 +2,8 @@
 
 #include "common/InterpolationMgr.h"
 #include "engine/gfx/gui/CheckButton.h"
+#include "engine/gfx/gui/Gfx2DComp.h"
 #include "engine/gfx/sprites/CSprite.h"
-#include "engine/gfx/sprites/Gfx2DComp.h"
 #include "game/menus/MenuCallbacks.h"
 #include "game/menus/MenuHitTests.h"
 #include "game/menus/MenuHud.h"

@@ -3,7 +3,7 @@
 #include "common/InterpolationMgr.h"
 #include "engine/gfx/core/CGFXCore.h"
 #include "engine/gfx/gui/CButton.h"
-#include "engine/gfx/sprites/Gfx2DComp.h"
+#include "engine/gfx/gui/Gfx2DComp.h"
 #include "game/menus/BaseMenu.h"
 #include "game/menus/MenuCallbacks.h"
 #include "game/menus/MenuHitTests.h"

@@ -2,8 +2,8 @@
 
 #include "engine/StateMachineComponent.h"
 #include "engine/gfx/core/CGFXCore.h"
+#include "engine/gfx/gui/Gfx2DComp.h"
 #include "engine/gfx/sprites/CTextSprite.h"
-#include "engine/gfx/sprites/Gfx2DComp.h"
 #include "game/app/MenuState.h"
 #include "game/menus/MenuHud.h"
 #include "game/menus/MenuText.h"

@@ -1,8 +1,8 @@
 #include "game/menus/PuzzleInfoMenu.h"
 
+#include "engine/gfx/gui/Gfx2DComp.h"
 #include "engine/gfx/sprites/CSprite.h"
 #include "engine/gfx/sprites/CTextSprite.h"
-#include "engine/gfx/sprites/Gfx2DComp.h"
 #include "game/app/CQUORB.h"
 #include "game/menus/MenuText.h"
 #include "game/room/CPuzzle.h"

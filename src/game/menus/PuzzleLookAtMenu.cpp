@@ -2,8 +2,8 @@
 
 #include "engine/gfx/core/CGFXCore.h"
 #include "engine/gfx/gui/CButton.h"
+#include "engine/gfx/gui/Gfx2DComp.h"
 #include "engine/gfx/sprites/CTextSprite.h"
-#include "engine/gfx/sprites/Gfx2DComp.h"
 #include "game/app/CQUORB.h"
 #include "game/app/MenuSend.h"
 #include "game/menus/MenuCallbacks.h"

@@ -1,9 +1,9 @@
 #include "game/menus/RoomSelectionMenu.h"
 
 #include "engine/gfx/gui/CButton.h"
+#include "engine/gfx/gui/Gfx2DComp.h"
 #include "engine/gfx/gui/ScrollBar.h"
 #include "engine/gfx/sprites/CTextSprite.h"
-#include "engine/gfx/sprites/Gfx2DComp.h"
 #include "game/app/CQUORB.h"
 #include "game/app/MenuSend.h"
 #include "game/menus/ListScrollBar.h"

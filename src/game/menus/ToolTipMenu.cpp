@@ -2,9 +2,9 @@
 
 #include "engine/gfx/frame/CDorvoGfx.h"
 #include "engine/gfx/gui/CCursor.h"
+#include "engine/gfx/gui/Gfx2DComp.h"
 #include "engine/gfx/sprites/CSprite.h"
 #include "engine/gfx/sprites/CTextSprite.h"
-#include "engine/gfx/sprites/Gfx2DComp.h"
 #include "game/app/CQUORB.h"
 #include "game/menus/MenuHud.h"
 #include "game/menus/MenuText.h"

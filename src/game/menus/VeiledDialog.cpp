@@ -2,8 +2,8 @@
 
 #include "engine/gfx/gui/CButton.h"
 #include "engine/gfx/gui/EditBox.h"
+#include "engine/gfx/gui/Gfx2DComp.h"
 #include "engine/gfx/sprites/CTextSprite.h"
-#include "engine/gfx/sprites/Gfx2DComp.h"
 #include "game/files/ValidateFileBaseName.h"
 #include "game/menus/MenuCallbacks.h"
 #include "game/menus/MenuHitTests.h"

@@ -1,7 +1,7 @@
 #include "game/menus/WidgetChoiceMenu.h"
 
 #include "engine/gfx/gui/CheckButton.h"
-#include "engine/gfx/sprites/Gfx2DComp.h"
+#include "engine/gfx/gui/Gfx2DComp.h"
 #include "game/menus/EditorBarUnits.h"
 #include "game/menus/EditorMenuCalls.h"
 #include "game/menus/PuzzleMenuCalls.h"

@@ -2,7 +2,7 @@
 
 #include "engine/Gob.h"
 #include "engine/gfx/gui/CheckButton.h"
-#include "engine/gfx/sprites/Gfx2DComp.h"
+#include "engine/gfx/gui/Gfx2DComp.h"
 #include "game/app/MenuState.h"
 #include "game/menus/ButtonRow.h"
 #include "game/menus/EditorBarUnits.h"

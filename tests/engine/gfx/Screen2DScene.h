@@ -12,10 +12,10 @@
 #include "engine/RegisterCoreComponentTypes.h"
 #include "engine/StateMachineComponent.h"
 #include "engine/gfx/frame/CDorvoGfx.h"
+#include "engine/gfx/gui/Gfx2DComp.h"
 #include "engine/gfx/gui/SMConsoleGraphics.h"
 #include "engine/gfx/sprites/CSprite.h"
 #include "engine/gfx/sprites/CTextSprite.h"
-#include "engine/gfx/sprites/Gfx2DComp.h"
 #include "platform/win32.h"
 #include "statemachine/Database.h"
 

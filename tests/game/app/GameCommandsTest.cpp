@@ -18,7 +18,7 @@
 #include "engine/Gob.h"
 #include "engine/GobManager.h"
 #include "engine/POVComp.h"
-#include "engine/gfx/gui/GuiSkinColors.h"
+#include "engine/gfx/sprites/GuiSkinColors.h"
 #include "engine/gfx/water/CWaterManager.h"
 #include "engine/phy/DynamicsEngine.h"
 #include "game/camera/CCamera.h"

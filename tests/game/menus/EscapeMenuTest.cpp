@@ -11,7 +11,7 @@
 #include "common/InputEvent.h"
 #include "common/Singleton.h"
 #include "engine/gfx/gui/CCursor.h"
-#include "engine/gfx/sprites/Gfx2DComp.h"
+#include "engine/gfx/gui/Gfx2DComp.h"
 #include "engine/gfx/sprites/IScreenUnit.h"
 #include "game/app/CQUORB.h"
 #include "game/files/Profile.h"

@@ -5,9 +5,9 @@
 #include "VirtualDisplay.h"
 
 #include "engine/gfx/core/CTextureHandle.h"
+#include "engine/gfx/gui/Gfx2DComp.h"
 #include "engine/gfx/sprites/CSprite.h"
 #include "engine/gfx/sprites/CTextSprite.h"
-#include "engine/gfx/sprites/Gfx2DComp.h"
 #include "game/app/MenuTable.h"
 #include "game/menus/BaseMenu.h"
 #include "platform/files.h"

@@ -5,7 +5,7 @@
 #include "RoomMenuFixtures.h"
 
 #include "engine/gfx/gui/CButton.h"
-#include "engine/gfx/sprites/Gfx2DComp.h"
+#include "engine/gfx/gui/Gfx2DComp.h"
 #include "game/app/CQUORB.h"
 #include "game/camera/CCamera.h"
 #include "game/menus/BaseMenu.h"

@@ -31,6 +31,16 @@ void GfxFields::Material(SMaterial& material, const char* name)
             [&](const TiXmlNode* element) { ReadMaterial(element, material); });
 }
 
+void GfxFields::Surface(float& tileFactor, bool& isTransparent, SMaterial& material)
+{
+    Textures();
+    VisibilityFlags();
+    (*this)(tileFactor, "TileFactor");
+    (*this)(m_unit.m_BuildBSPTree, "BuildBSPTree");
+    (*this)(isTransparent, "IsTransparent");
+    Material(material, "Material");
+}
+
 TiXmlNode* GfxFields::NewComponentElement(TiXmlNode* parent, const std::string& typeName)
 {
     if (!IsElement(parent))

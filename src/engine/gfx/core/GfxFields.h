@@ -13,6 +13,8 @@
 //   {
 //       return GfxFields::Write(parent, *this);
 //   }
+//
+// (GfxLookComp gives the model, cloth and terrain components that Serialize and Deserialize.)
 #pragma once
 
 #include "common/XmlUtil.h"
@@ -53,6 +55,10 @@ public:
     // The unit's "ShadowCaster", "IsVisible" and "AlwaysVisible".
     void VisibilityFlags();
     void Material(SMaterial& material, const char* name);
+    // What a model and a cloth save after their effect, in this order: the "Textures", the
+    // visibility flags, "TileFactor", the unit's "BuildBSPTree", "IsTransparent" and the
+    // "Material".
+    void Surface(float& tileFactor, bool& isTransparent, SMaterial& material);
     // A field with a writer and a reader of its own: write(element) or, when its element is
     // there, read(element).
     template <typename Writer, typename Reader> void Special(const Writer& write, const Reader& read)

@@ -3,9 +3,9 @@
 #include "common/InputEvent.h"
 #include "engine/gfx/gui/ButtonPressedFunct.h"
 #include "engine/gfx/gui/GuiAnimationNames.h"
-#include "engine/gfx/gui/GuiSkinColors.h"
 #include "engine/gfx/gui/HeldOverFunct.h"
 #include "engine/gfx/gui/PointInsideFunct.h"
+#include "engine/gfx/sprites/GuiSkinColors.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include "common/XmlUtil.h"
 #include "engine/gfx/core/ColorXml.h"
-#include "engine/gfx/gui/GuiSkinColors.h"
+#include "engine/gfx/sprites/GuiSkinColors.h"
 
 #include <tinyxml.h>
 

@@ -6,8 +6,8 @@
 #include "engine/Gob.h"
 #include "engine/StateMachineComponent.h"
 #include "engine/gfx/core/CGFXCore.h"
+#include "engine/gfx/gui/Gfx2DComp.h"
 #include "engine/gfx/sprites/CTextSprite.h"
-#include "engine/gfx/sprites/Gfx2DComp.h"
 #include "platform/dinput.h"
 #include "statemachine/Message.h"
 

@@ -1,7 +1,7 @@
 #include "engine/gfx/gui/ScrollBar.h"
 
 #include "common/InputEvent.h"
-#include "engine/gfx/sprites/Gfx2DComp.h"
+#include "engine/gfx/gui/Gfx2DComp.h"
 
 #include <algorithm>
 #include <cmath>

@@ -28,6 +28,9 @@ class GfxUnitFields;
 class CGfxUnit : public IGfxUnit
 {
 public:
+    // What 16-bit indices reach: the most vertices a terrain's or a cloth's grid may have.
+    static constexpr unsigned kMaxGridVertices = 65536;
+
     CGfxUnit();
     // ReleaseResources.
     ~CGfxUnit() override;

@@ -24,22 +24,7 @@ void GfxModelComp::ListFields(GfxFields& fields)
     fields(m_XFile, "XFile");
     fields(m_FXFile, "FXFile");
     fields(m_Technique, "Technique");
-    fields.Textures();
-    fields.VisibilityFlags();
-    fields(m_TileFactor, "TileFactor");
-    fields(m_BuildBSPTree, "BuildBSPTree");
-    fields(m_IsTransparent, "IsTransparent");
-    fields.Material(m_Material, "Material");
-}
-
-bool GfxModelComp::Serialize(TiXmlNode* parent)
-{
-    return GfxFields::Write(parent, *this);
-}
-
-bool GfxModelComp::Deserialize(const TiXmlNode* node)
-{
-    return GfxFields::Read(node, *this);
+    fields.Surface(m_TileFactor, m_IsTransparent, m_Material);
 }
 
 bool GfxModelComp::Initialize(Gob* owner)

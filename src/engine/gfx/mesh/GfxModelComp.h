@@ -5,8 +5,7 @@
 // technique and restore them from the saved names, which are kept here but never saved.
 #pragma once
 
-#include "engine/ComponentBase.h"
-#include "engine/gfx/core/GfxLookFields.h"
+#include "engine/gfx/core/GfxLookComp.h"
 
 #include <memory>
 #include <string>
@@ -18,9 +17,8 @@ namespace dorvo
 namespace gfx
 {
 class CGfxUnit;
-class GfxFields;
 
-class GfxModelComp : public ComponentBase<GfxModelComp>, public GfxLookFields
+class GfxModelComp : public GfxLookComp<GfxModelComp>
 {
 public:
     static constexpr char kTypeName[] = "GfxModelComp";
@@ -29,12 +27,6 @@ public:
     // Destroys the unit.
     ~GfxModelComp() override;
 
-    // <Component name="GfxModelComp"> with "XFile", "FXFile", "Technique", the "Textures" list of
-    // "Texture" pairs, "ShadowCaster", "IsVisible", "AlwaysVisible", "TileFactor",
-    // "BuildBSPTree", "IsTransparent" and the "Material", in this order, read back by position.
-    // A field whose element is missing or unreadable keeps its value.
-    bool Serialize(TiXmlNode* parent) override;
-    bool Deserialize(const TiXmlNode* node) override;
     // Stores the owner and, when XFile is set and the owner has a position component, builds
     // the unit: the mesh, the owner's local bounds and model name, the textures. Always true;
     // an owner without a position component gets no unit and one line naming its template.
@@ -68,7 +60,9 @@ public:
 
 private:
     friend class GfxFields;
-    // The saved fields in their order (Serialize, Deserialize).
+    // The saved fields in their order: <Component name="GfxModelComp"> with "XFile", "FXFile",
+    // "Technique", the "Textures" list of "Texture" pairs, "ShadowCaster", "IsVisible",
+    // "AlwaysVisible", "TileFactor", "BuildBSPTree", "IsTransparent" and the "Material".
     void ListFields(GfxFields& fields);
     void CreateUnit();
 

@@ -5,7 +5,7 @@
 #include "common/math/Matrix4.h"
 #include "engine/gfx/core/CTextureHandle.h"
 #include "engine/gfx/core/MatrixConvert.h"
-#include "engine/gfx/gui/GuiSkinColors.h"
+#include "engine/gfx/sprites/GuiSkinColors.h"
 #include "engine/gfx/sprites/SpriteBatch.h"
 
 #include <tinyxml.h>

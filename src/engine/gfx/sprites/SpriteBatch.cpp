@@ -1,7 +1,7 @@
 #include "engine/gfx/sprites/SpriteBatch.h"
 
 #include "engine/gfx/core/CGFXCore.h"
-#include "engine/gfx/gui/GuiSkinColors.h"
+#include "engine/gfx/sprites/GuiSkinColors.h"
 
 namespace dorvo
 {

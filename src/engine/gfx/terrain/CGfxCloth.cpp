@@ -109,7 +109,7 @@ bool CGfxCloth::CreateGeometry(GfxClothComp* component, math::Sphere* sphere, ma
     const Array2D<math::Vector3>& points = grid->GetPoints();
     const std::uint64_t W = grid->GetSpanX();
     const std::uint64_t H = grid->GetSpanY();
-    if (W < 2 || H < 2 || W * H > GfxClothComp::kMaxParticles || points.GetElementCount() < W * H)
+    if (W < 2 || H < 2 || W * H > kMaxGridVertices || points.GetElementCount() < W * H)
         return false;
     m_width = static_cast<unsigned>(W);
     m_height = static_cast<unsigned>(H);

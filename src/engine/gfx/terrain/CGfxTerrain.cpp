@@ -89,7 +89,7 @@ bool CGfxTerrain::CreateGeometry(GfxTerrainComp* component, math::Sphere* sphere
     // 2. Rows along z, each of cols vertices along x.
     const SGrid& grid = component->GetGrid();
     if (grid.numVertsPerRow < 2 || grid.numVertsPerCol < 2 ||
-        static_cast<long long>(grid.numVertsPerRow) * grid.numVertsPerCol > GfxTerrainComp::kMaxVertices)
+        static_cast<long long>(grid.numVertsPerRow) * grid.numVertsPerCol > kMaxGridVertices)
         return false;
     const unsigned rows = static_cast<unsigned>(grid.numVertsPerRow);
     const unsigned cols = static_cast<unsigned>(grid.numVertsPerCol);

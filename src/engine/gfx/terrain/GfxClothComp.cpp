@@ -63,22 +63,7 @@ void GfxClothComp::SetFXFile(const std::string& file)
 void GfxClothComp::ListFields(GfxFields& fields)
 {
     fields(m_FXFile, "FXFile");
-    fields.Textures();
-    fields.VisibilityFlags();
-    fields(m_TileFactor, "TileFactor");
-    fields(m_BuildBSPTree, "BuildBSPTree");
-    fields(m_IsTransparent, "IsTransparent");
-    fields.Material(m_Material, "Material");
-}
-
-bool GfxClothComp::Serialize(TiXmlNode* parent)
-{
-    return GfxFields::Write(parent, *this);
-}
-
-bool GfxClothComp::Deserialize(const TiXmlNode* node)
-{
-    return GfxFields::Read(node, *this);
+    fields.Surface(m_TileFactor, m_IsTransparent, m_Material);
 }
 
 bool GfxClothComp::Initialize(Gob* owner)
@@ -122,7 +107,7 @@ bool GfxClothComp::TryCreateUnit()
         return false;
     // From here on the grid has its points: the unit is made now or never.
     m_waitingForPoints = false;
-    if (W < 2 || H < 2 || W * H > kMaxParticles)
+    if (W < 2 || H < 2 || W * H > CGfxUnit::kMaxGridVertices)
     {
         DORVO_LOG("GfxClothComp::TryCreateUnit: object \"%s\": the cloth of %llu x %llu points has %s; it is "
                   "not drawn",

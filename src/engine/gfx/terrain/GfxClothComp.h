@@ -6,8 +6,7 @@
 // it has them; every update copies the points into it and refreshes the owner's bounds.
 #pragma once
 
-#include "engine/ComponentBase.h"
-#include "engine/gfx/core/GfxLookFields.h"
+#include "engine/gfx/core/GfxLookComp.h"
 
 #include <memory>
 #include <string>
@@ -19,29 +18,21 @@ namespace dorvo
 namespace gfx
 {
 class CGfxCloth;
-class GfxFields;
 
-class GfxClothComp : public ComponentBase<GfxClothComp>, public GfxLookFields
+class GfxClothComp : public GfxLookComp<GfxClothComp>
 {
 public:
     static constexpr char kTypeName[] = "GfxClothComp";
-    // What 16-bit indices reach.
-    static constexpr unsigned kMaxParticles = 65536;
 
     GfxClothComp();
     // Destroys the unit.
     ~GfxClothComp() override;
 
-    // <Component name="GfxClothComp"> with "FXFile", the "Textures" list of "Texture" pairs,
-    // "ShadowCaster", "IsVisible", "AlwaysVisible", "TileFactor", "BuildBSPTree",
-    // "IsTransparent" and the "Material", in this order, read back by position. The technique
-    // is not saved. A field whose element is missing or unreadable keeps its value.
-    bool Serialize(TiXmlNode* parent) override;
-    bool Deserialize(const TiXmlNode* node) override;
     // Stores the owner, sets the technique and effect file from FXFile and makes the unit when
     // the owner's grid has its points. Always true. An owner without a ClothComp and a
     // GridComp, or without a position component, gets no unit and one line naming it; so does
-    // a grid of fewer than 2 points either way or more than kMaxParticles points.
+    // a grid of fewer than 2 points either way or more than 65536 points (what 16-bit
+    // indices reach).
     bool Initialize(Gob* owner) override;
     // Makes the unit once the grid has its points, then copies them into it (dt: seconds).
     void Update(float dt) override;
@@ -70,7 +61,9 @@ public:
 
 private:
     friend class GfxFields;
-    // The saved fields in their order (Serialize, Deserialize).
+    // The saved fields in their order: <Component name="GfxClothComp"> with "FXFile", the
+    // "Textures" list of "Texture" pairs, "ShadowCaster", "IsVisible", "AlwaysVisible",
+    // "TileFactor", "BuildBSPTree", "IsTransparent" and the "Material". The technique is not saved.
     void ListFields(GfxFields& fields);
     // Makes the unit when the grid has its points; false while it has none yet.
     bool TryCreateUnit();

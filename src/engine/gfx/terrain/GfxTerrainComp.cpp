@@ -16,7 +16,7 @@ namespace dorvo
 {
 namespace gfx
 {
-GfxTerrainComp::GfxTerrainComp() : GfxLookFields("RenderTerrain") {}
+GfxTerrainComp::GfxTerrainComp() : GfxLookComp("RenderTerrain") {}
 
 GfxTerrainComp::~GfxTerrainComp()
 {
@@ -35,16 +35,6 @@ void GfxTerrainComp::ListFields(GfxFields& fields)
     fields(m_Amplitude, "Amplitude");
     fields.Special([this](TiXmlNode* element) { WriteGrid(element, m_Grid, "Grid"); },
                    [this](const TiXmlNode* element) { ReadGrid(element, m_Grid); });
-}
-
-bool GfxTerrainComp::Serialize(TiXmlNode* parent)
-{
-    return GfxFields::Write(parent, *this);
-}
-
-bool GfxTerrainComp::Deserialize(const TiXmlNode* node)
-{
-    return GfxFields::Read(node, *this);
 }
 
 bool GfxTerrainComp::Initialize(Gob* owner)
@@ -71,7 +61,7 @@ bool GfxTerrainComp::GridIsUsable() const
     const char* why = nullptr;
     if (m_Grid.numVertsPerRow < 2 || m_Grid.numVertsPerCol < 2)
         why = "fewer than 2 rows or columns of vertices";
-    else if (vertices > kMaxVertices)
+    else if (vertices > CGfxUnit::kMaxGridVertices)
         why = "more than 65536 vertices";
     if (!why)
         return true;

@@ -6,8 +6,7 @@
 // facade's terrain list, which the frame draws as the terrain scene graph.
 #pragma once
 
-#include "engine/ComponentBase.h"
-#include "engine/gfx/core/GfxLookFields.h"
+#include "engine/gfx/core/GfxLookComp.h"
 #include "engine/gfx/terrain/GridXml.h"
 
 #include <memory>
@@ -18,29 +17,20 @@ namespace dorvo
 namespace gfx
 {
 class CGfxTerrain;
-class GfxFields;
 
-class GfxTerrainComp : public ComponentBase<GfxTerrainComp>, public GfxLookFields
+class GfxTerrainComp : public GfxLookComp<GfxTerrainComp>
 {
 public:
     static constexpr char kTypeName[] = "GfxTerrainComp";
-    // What 16-bit indices reach.
-    static constexpr unsigned kMaxVertices = 65536;
 
     GfxTerrainComp();
     // Takes the unit out of the facade's terrain list and destroys it.
     ~GfxTerrainComp() override;
 
-    // <Component name="GfxTerrainComp"> with "FXFile", "Technique", the "Textures" list of
-    // "Texture" pairs, "HeightMap", "ShadowCaster", "IsVisible", "AlwaysVisible", "TileFactor",
-    // "BuildBSPTree", "Amplitude" and the "Grid" record, in this order, read back by position.
-    // A field whose element is missing or unreadable keeps its value.
-    bool Serialize(TiXmlNode* parent) override;
-    bool Deserialize(const TiXmlNode* node) override;
     // Stores the owner and, when HeightMap is set, builds the unit and enters it in the
     // facade's terrain list (once the facade is made). Always true. No unit, with one line
-    // naming the object, for a grid of fewer than 2 rows or columns or more than kMaxVertices
-    // vertices, or an owner without a position component.
+    // naming the object, for a grid of fewer than 2 rows or columns or more than 65536
+    // vertices (what 16-bit indices reach), or an owner without a position component.
     bool Initialize(Gob* owner) override;
 
     // Null without a unit.
@@ -62,7 +52,9 @@ public:
 
 private:
     friend class GfxFields;
-    // The saved fields in their order (Serialize, Deserialize).
+    // The saved fields in their order: <Component name="GfxTerrainComp"> with "FXFile",
+    // "Technique", the "Textures" list of "Texture" pairs, "HeightMap", "ShadowCaster",
+    // "IsVisible", "AlwaysVisible", "TileFactor", "BuildBSPTree", "Amplitude" and the "Grid" record.
     void ListFields(GfxFields& fields);
     // Whether the grid makes a unit; one line naming the object when it does not.
     bool GridIsUsable() const;

@@ -20,7 +20,7 @@
 #include "engine/gfx/core/CLightsManager.h"
 #include "engine/gfx/core/CTextureManager.h"
 #include "engine/gfx/core/MatrixConvert.h"
-#include "engine/gfx/sprites/Gfx2DComp.h"
+#include "engine/gfx/gui/Gfx2DComp.h"
 #include "engine/gfx/sprites/SpriteBatch.h"
 #include "platform/files.h"
 #include "platform/frame_driver.h"

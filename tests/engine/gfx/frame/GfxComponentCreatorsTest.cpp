@@ -1,6 +1,6 @@
 #include "engine/gfx/frame/CDorvoGfx.h"
+#include "engine/gfx/gui/Gfx2DComp.h"
 #include "engine/gfx/mesh/GfxModelComp.h"
-#include "engine/gfx/sprites/Gfx2DComp.h"
 #include "engine/gfx/terrain/GfxClothComp.h"
 #include "engine/gfx/terrain/GfxTerrainComp.h"
 #include "engine/gfx/water/GfxWaterComp.h"

@@ -1,7 +1,7 @@
 #include "engine/gfx/gui/CButton.h"
 
 #include "ControlTestKit.h"
-#include "engine/gfx/gui/GuiSkinColors.h"
+#include "engine/gfx/sprites/GuiSkinColors.h"
 #include "platform/win32.h"
 
 #include <gtest/gtest.h>

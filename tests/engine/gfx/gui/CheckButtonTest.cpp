@@ -2,8 +2,8 @@
 
 #include "ControlTestKit.h"
 #include "TestSupport.h"
+#include "engine/gfx/gui/Gfx2DComp.h"
 #include "engine/gfx/sprites/CTextSprite.h"
-#include "engine/gfx/sprites/Gfx2DComp.h"
 
 #include <gtest/gtest.h>
 

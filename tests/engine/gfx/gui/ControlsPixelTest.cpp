@@ -9,8 +9,8 @@
 #include "GfxTestWorld.h"
 #include "engine/gfx/gui/CButton.h"
 #include "engine/gfx/gui/EditBox.h"
-#include "engine/gfx/gui/GuiSkinColors.h"
 #include "engine/gfx/sprites/CTextSprite.h"
+#include "engine/gfx/sprites/GuiSkinColors.h"
 
 #include <gtest/gtest.h>
 

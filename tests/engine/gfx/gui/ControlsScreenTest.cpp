@@ -9,9 +9,9 @@
 #include "engine/gfx/gui/CCursor.h"
 #include "engine/gfx/gui/CheckButton.h"
 #include "engine/gfx/gui/EditBox.h"
+#include "engine/gfx/gui/Gfx2DComp.h"
 #include "engine/gfx/gui/ScrollBar.h"
 #include "engine/gfx/sprites/CTextSprite.h"
-#include "engine/gfx/sprites/Gfx2DComp.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "engine/gfx/gui/ScrollBar.h"
 
 #include "ControlTestKit.h"
-#include "engine/gfx/sprites/Gfx2DComp.h"
+#include "engine/gfx/gui/Gfx2DComp.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include "GfxTestWorld.h"
 #include "common/InterpolationMgr.h"
 #include "engine/gfx/core/MatrixConvert.h"
-#include "engine/gfx/gui/GuiSkinColors.h"
 #include "engine/gfx/sprites/CTextSprite.h"
+#include "engine/gfx/sprites/GuiSkinColors.h"
 #include "platform/win32.h"
 
 #include <gtest/gtest.h>

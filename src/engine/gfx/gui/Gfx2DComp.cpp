@@ -1,4 +1,4 @@
-#include "engine/gfx/sprites/Gfx2DComp.h"
+#include "engine/gfx/gui/Gfx2DComp.h"
 
 #include "common/Assert.h"
 #include "common/loki/Functor.h"

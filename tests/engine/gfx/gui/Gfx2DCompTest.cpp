@@ -1,7 +1,7 @@
 // The 2D component and the game's GUI manager: where units are filed and found, the order they
 // are collected, updated and offered input in, the depth by name, the scroll lists, the
 // component leaving the facade with its object, and the manager's removal queue.
-#include "engine/gfx/sprites/Gfx2DComp.h"
+#include "engine/gfx/gui/Gfx2DComp.h"
 
 #include "GfxTestWorld.h"
 #include "common/InputEvent.h"
