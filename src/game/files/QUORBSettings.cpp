@@ -2,6 +2,7 @@
 
 #include "common/FaultTally.h"
 #include "common/XmlFile.h"
+#include "common/XmlListCount.h"
 #include "common/XmlQuietNumbers.h"
 #include "common/XmlUtil.h"
 #include "engine/ReadStringList.h"
@@ -47,7 +48,7 @@ struct RoomList
     explicit RoomList(const char* name) : countName(name) {}
 
     const char* countName;
-    ListCount count; // its entries: the "RoomFileName" elements, usable or not
+    XmlListCount count; // its entries: the "RoomFileName" elements, usable or not
     std::vector<std::string> names;
 };
 
@@ -85,12 +86,8 @@ void TakeRoomList(const TiXmlNode* record, const RoomList& list, std::vector<std
         return;
     }
     names = list.names;
-    const std::string found = std::to_string(present) +
-                              (present == 1 ? " room name follows" : " room names follow") + "; " +
-                              (present == 0   ? "the list is empty"
-                               : present == 1 ? "it is read"
-                                              : "they are read");
-    const std::string what = ListCountFault(list.countName, list.count, found);
+    const std::string what =
+        XmlListCountFault(list.countName, list.count, XmlEntriesFound(present, "room name", "room names"));
     if (!what.empty())
         ReportGameFileFault(kReader, list.count.node != nullptr ? list.count.node : record, what);
 }
@@ -210,9 +207,9 @@ bool QUORBSettings::Read(const TiXmlNode* node, QUORBSettings& settings, const c
                 counted = &list;
         if (counted != nullptr && counted->count.node == nullptr)
         {
-            counted->count.node = child;
-            const common::XmlQuietNumbers quiet; // the count's line is TakeRoomList's
-            counted->count.readable = XmlReadUint(child, &counted->count.value);
+            const std::uint32_t present = counted->count.present; // names before their count
+            counted->count = XmlReadCountElement(child);          // its line is TakeRoomList's
+            counted->count.present = present;
             current = counted;
             continue;
         }

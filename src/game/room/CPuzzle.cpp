@@ -1,6 +1,6 @@
 #include "game/room/CPuzzle.h"
 
-#include "common/XmlQuietNumbers.h"
+#include "common/XmlListCount.h"
 #include "common/XmlUtil.h"
 #include "engine/Gob.h"
 #include "engine/GobManager.h"
@@ -618,14 +618,10 @@ int ListNamed(const TiXmlNode* node, bool asCount)
 
 // The one line about a list whose count does not say how many descriptions follow; none when
 // it does, or when a list has neither count nor descriptions.
-void ReportListCount(const TiXmlNode* puzzle, const PuzzleList& list, const ListCount& count)
+void ReportListCount(const TiXmlNode* puzzle, const PuzzleList& list, const XmlListCount& count)
 {
-    const std::string found = std::to_string(count.present) + " " + list.role +
-                              (count.present == 1 ? " follows" : "s follow") + "; " +
-                              (count.present == 0   ? "the list is empty"
-                               : count.present == 1 ? "it is read"
-                                                    : "all are read");
-    const std::string what = ListCountFault(list.countName, count, found);
+    const std::string what = XmlListCountFault(
+        list.countName, count, XmlEntriesFound(count.present, list.role, std::string(list.role) + "s"));
     if (!what.empty())
         ReportGameFileFault("CPuzzle::Read", count.node != nullptr ? count.node : puzzle, what);
 }
@@ -701,7 +697,7 @@ bool CPuzzle::Read(const TiXmlNode* node)
         (list == 1 ? loaded.m_quorbs : loaded.m_widgets).push_back(description);
         (list == 1 ? m_quorbIDs : m_widgetIDs).push_back(gob->GetID());
     };
-    ListCount tallies[kPuzzleListCount];
+    XmlListCount tallies[kPuzzleListCount];
     int section = -1; // the list whose count came last
     std::uint32_t built = 0;
     bool capReported = false;
@@ -732,10 +728,10 @@ bool CPuzzle::Read(const TiXmlNode* node)
                 ++elementsLeftOut;
                 continue;
             }
-            ListCount& tally = tallies[list];
-            tally.node = child;
-            const common::XmlQuietNumbers quiet; // the count's line is ReportListCount's
-            tally.readable = XmlReadUint(child, &tally.value);
+            // Descriptions named by role may come before their count: they stay counted.
+            const std::uint32_t present = tallies[list].present;
+            tallies[list] = XmlReadCountElement(child); // its line is ReportListCount's
+            tallies[list].present = present;
             section = list;
             continue;
         }

@@ -228,13 +228,13 @@ TEST(QUORBSettingsTest, ADamagedFieldCostsThatFieldAloneAndTheRestIsThePlayers)
     noLastUsed.lastUsed = "";
     const Case cases[] = {
         {"a count of 1,5", replaced(ourCount, "<uint name=\"NumRoomsMadeByUs\">1,5</uint>"), player, false,
-         "NumRoomsMadeByUs \"1,5\" is no count and 2 room names follow; they are read"},
+         "NumRoomsMadeByUs \"1,5\" is no count and 2 room names follow; all are read"},
         {"a count of 0", replaced(ourCount, "<uint name=\"NumRoomsMadeByUs\">0</uint>"), player, false,
-         "NumRoomsMadeByUs 0 but 2 room names follow; they are read"},
+         "NumRoomsMadeByUs 0 but 2 room names follow; all are read"},
         {"a count of -0", replaced(theirCount, "<uint name=\"NumRoomsMadeByPlayer\">-0</uint>"), player,
          false, "NumRoomsMadeByPlayer 0 but 1 room name follows; it is read"},
         {"a count above the names", replaced(ourCount, "<uint name=\"NumRoomsMadeByUs\">3</uint>"), player,
-         false, "NumRoomsMadeByUs 3 but 2 room names follow; they are read"},
+         false, "NumRoomsMadeByUs 3 but 2 room names follow; all are read"},
         {"a hostile count", replaced(ourCount, "<uint name=\"NumRoomsMadeByUs\">4294967295</uint>"), player,
          false, "NumRoomsMadeByUs 4294967295 but 2 room names follow"},
         {"no count", replaced(ourCount, ""), player, false, "no NumRoomsMadeByUs but 2 room names follow"},
