@@ -653,13 +653,15 @@ bool CPuzzle::Read(const TiXmlNode* node)
                             "the puzzle <" + element->ValueStr() + "> is empty; nothing is read from it");
         return false;
     }
-    // The budget and the offered widgets come first, by position; an object description or a
-    // list's count in their place starts the lists instead, so no object is taken for a number.
+    // The budget and the offered widgets come first, by position; an object description (under
+    // any tag) or a list's count in their place starts the lists instead, so no object is taken
+    // for a number.
     const std::pair<const char*, int*> fields[] = {{"TotalBudget", &m_totalBudget},
                                                    {"AvailableWidgets", &m_availableWidgets}};
     for (const auto& [name, value] : fields)
     {
-        if (child != nullptr && (child->ValueStr() == "GobDescription" || ListNamed(child, true) >= 0))
+        if (child != nullptr && (child->ValueStr() == "GobDescription" || ListNamed(child, true) >= 0 ||
+                                 XmlFirstChildElement(child) != nullptr))
         {
             ReportGameFileFault("CPuzzle::Read", child,
                                 std::string("no ") + name + " before the puzzle's lists; it stays " +
@@ -708,8 +710,11 @@ bool CPuzzle::Read(const TiXmlNode* node)
     {
         if (child->ValueStr() != "GobDescription")
         {
-            // A count: the one its name says, else the one after the last.
+            // A count: the one its name says, else the one after the last. An element with
+            // fields of its own, or named by a role, is no count but an object description
+            // under another tag (a hand edit): it is left out, never taken for the next count.
             const int named = ListNamed(child, true);
+            const bool countShaped = XmlFirstChildElement(child) == nullptr && ListNamed(child, false) < 0;
             if (named >= 0 && tallies[named].node != nullptr)
             {
                 // Counts are written anew from the objects, so a second one loses nothing.
@@ -719,7 +724,7 @@ bool CPuzzle::Read(const TiXmlNode* node)
                 continue;
             }
             const int list = named >= 0 ? named : section + 1;
-            if (list >= kPuzzleListCount || tallies[list].node != nullptr)
+            if ((named < 0 && !countShaped) || list >= kPuzzleListCount || tallies[list].node != nullptr)
             {
                 ReportGameFileFault("CPuzzle::Read", child,
                                     "<" + child->ValueStr() +

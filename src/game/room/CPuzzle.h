@@ -147,8 +147,9 @@ public:
     // than the descriptions present is one line. The whole is bounded by kMaxObjects; an object
     // the world cannot hold is left out, each with one line. Whatever the element holds that the
     // puzzle does not take (a description that does not read, of an archetype no object is built
-    // from, outside the world or past the bound, an element of no list) is said in
-    // GetPartlyReadWhy; a count or a field that is damaged costs no object and is not.
+    // from, outside the world or past the bound, an element of no list, a description under
+    // another tag, never taken for a count) is said in GetPartlyReadWhy; a count or a field that
+    // is damaged costs no object and is not.
     bool Read(const TiXmlNode* node);
     // Appends the "Puzzle" element describing the live objects; false, writing nothing, for a
     // null or non-element parent and for a puzzle that holds more than kMaxObjects (a file that
