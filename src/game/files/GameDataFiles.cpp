@@ -108,17 +108,17 @@ bool LoadPuzzleFile(CPuzzle& puzzle, const std::string& path)
     common::FaultTally tally("LoadPuzzleFile", path); // a flood of one fault is a few lines
     TiXmlDocument document;
     const TiXmlElement* element = LoadRecord(document, path);
-    puzzle.SetPartlyRead(std::string(), std::string());
+    puzzle.SetPartlyRead(std::string(), CPuzzle::FileRead::Whole);
     if (element == nullptr)
     {
         // A file that is there but cannot be read holds objects nobody knows.
         if (plat::FileExists(path))
-            puzzle.SetPartlyRead(path, "it could not be read");
+            puzzle.SetPartlyRead(path, CPuzzle::FileRead::Unreadable);
         return false;
     }
     const bool read = puzzle.Read(element);
-    if (!puzzle.GetPartlyReadWhy().empty())
-        puzzle.SetPartlyRead(path, puzzle.GetPartlyReadWhy());
+    if (puzzle.GetFileRead() != CPuzzle::FileRead::Whole)
+        puzzle.SetPartlyRead(path, puzzle.GetFileRead());
     return read;
 }
 

@@ -626,12 +626,10 @@ void ReportListCount(const TiXmlNode* puzzle, const PuzzleList& list, const XmlL
         ReportGameFileFault("CPuzzle::Read", count.node != nullptr ? count.node : puzzle, what);
 }
 
-// Why a puzzle file is kept as it is, when its reading left something out: "read in part (2
-// objects and 1 unknown element left out)"; "" when nothing was.
+// Why a puzzle file read in part is kept as it is: "read in part (2 objects and 1 unknown element
+// left out)".
 std::string LeftOutText(std::uint32_t objects, std::uint32_t elements)
 {
-    if (objects == 0 && elements == 0)
-        return std::string();
     auto some = [](std::uint32_t count, const char* what)
     { return std::to_string(count) + " " + what + (count == 1 ? "" : "s"); };
     std::string what = objects > 0 ? some(objects, "object") : std::string();
@@ -640,6 +638,31 @@ std::string LeftOutText(std::uint32_t objects, std::uint32_t elements)
     return "read in part (" + what + " left out)";
 }
 } // namespace
+
+std::string CPuzzle::GetPartlyReadWhy() const
+{
+    switch (m_fileRead)
+    {
+    case FileRead::InPart:
+        return LeftOutText(m_objectsLeftOut, m_elementsLeftOut);
+    case FileRead::Unreadable:
+        return "it could not be read";
+    case FileRead::Whole:
+        break;
+    }
+    return std::string();
+}
+
+void CPuzzle::SetPartlyRead(const std::string& path, FileRead how)
+{
+    m_partlyReadFile = path;
+    m_fileRead = how;
+    if (how != FileRead::InPart)
+    {
+        m_objectsLeftOut = 0;
+        m_elementsLeftOut = 0;
+    }
+}
 
 bool CPuzzle::Read(const TiXmlNode* node)
 {
@@ -793,7 +816,9 @@ bool CPuzzle::Read(const TiXmlNode* node)
     }
     for (int list = 0; list < kPuzzleListCount; ++list)
         ReportListCount(element, kPuzzleLists[list], tallies[list]);
-    SetPartlyRead(std::string(), LeftOutText(objectsLeftOut, elementsLeftOut));
+    m_objectsLeftOut = objectsLeftOut;
+    m_elementsLeftOut = elementsLeftOut;
+    SetPartlyRead(std::string(), objectsLeftOut + elementsLeftOut > 0 ? FileRead::InPart : FileRead::Whole);
     m_rebuildPending = true;
     m_rebuildFrames = 0;
     return true;

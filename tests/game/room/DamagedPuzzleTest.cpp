@@ -574,6 +574,8 @@ TEST(DamagedPuzzle, ARoomFileReadInPartIsKeptAndADamagedSizeCostsNoPuzzle)
     outside[2] = "../Play_Puzzle_2.xml";
     std::vector<std::string> shared = four;
     shared[0] = "Shared.xml";
+    std::vector<std::string> broken = four;
+    broken[0] = "Broken.xml";
     PuzzleText front;
     front.widgets.push_back(
         DescriptionXml("WidgetDescription", "Hovercraft", math::Vector3(6.0f, -9.0f, 20.0f), 1.0f));
@@ -589,6 +591,8 @@ TEST(DamagedPuzzle, ARoomFileReadInPartIsKeptAndADamagedSizeCostsNoPuzzle)
          "Play.xml: read in part (a puzzle name outside the puzzle folder left out)"},
         {"a puzzle read in part under a name of its own", room(shared, "4"),
          "Play.xml: its puzzle Shared.xml was read in part"},
+        {"a puzzle that could not be read under a name of its own", room(broken, "4"),
+         "Play.xml: its puzzle Broken.xml could not be read"},
         {"a size of 2", room(four, "2"), ""},
         {"a size of 4 over two names", room({kPuzzleFile, "Play_Puzzle_1.xml"}, "4"), ""},
         {"a size of -1", room(four, "-1"), ""},
@@ -600,6 +604,7 @@ TEST(DamagedPuzzle, ARoomFileReadInPartIsKeptAndADamagedSizeCostsNoPuzzle)
         DamagedWorld play(PuzzleXml(PuzzleText()), c.room);
         ASSERT_TRUE(play.world && play.world->Booted());
         std::ofstream(play.world->Folder() + "files/puzzles/Shared.xml") << PuzzleXml(front);
+        std::ofstream(play.world->Folder() + "files/puzzles/Broken.xml") << "<File><Puzzle>";
         play.world->Console("loadroom Play.xml false");
         if (!c.refusal.empty())
         {
