@@ -206,15 +206,15 @@ TEST_F(GameDataFilesTest, AProfileWithADamagedRoomCountKeepsEveryRoomItLists)
     const Case cases[] = {
         {"<uint name=\"NumUnlockedRooms\">3</uint>", nullptr},
         {"<uint name=\"NumUnlockedRooms\"> 3 </uint>", nullptr},
-        {"<uint name=\"NumUnlockedRooms\">abc</uint>", "NumUnlockedRooms \"abc\" is not a count; the 3 room "
-                                                       "entries present are read"},
+        {"<uint name=\"NumUnlockedRooms\">abc</uint>",
+         "NumUnlockedRooms \"abc\" is no count and 3 room entries follow; all are read"},
         {"<uint name=\"NumUnlockedRooms\">-0</uint>", "NumUnlockedRooms 0 but 3 room entries follow"},
-        {"<uint name=\"NumUnlockedRooms\">1,5</uint>", "\"1,5\" is not a count"},
-        {"<uint name=\"NumUnlockedRooms\">2.5</uint>", "\"2.5\" is not a count"},
+        {"<uint name=\"NumUnlockedRooms\">1,5</uint>", "\"1,5\" is no count"},
+        {"<uint name=\"NumUnlockedRooms\">2.5</uint>", "\"2.5\" is no count"},
         {"<uint name=\"NumUnlockedRooms\">1</uint>", "NumUnlockedRooms 1 but 3 room entries follow"},
         {"<uint name=\"NumUnlockedRooms\">7</uint>", "NumUnlockedRooms 7 but 3 room entries follow"},
-        {"<uint name=\"NumUnlockedRooms\"></uint>", "NumUnlockedRooms is empty"},
-        {"", "NumUnlockedRooms is missing; the 3 room entries present are read"},
+        {"<uint name=\"NumUnlockedRooms\"></uint>", "NumUnlockedRooms \"\" is no count"},
+        {"", "no NumUnlockedRooms but 3 room entries follow; all are read"},
     };
     for (const Case& c : cases)
     {
