@@ -98,8 +98,7 @@ void TakeRoomList(const TiXmlNode* record, const RoomList& list, std::vector<std
 void ReadSkins(const TiXmlNode* list, QUORBSettings& settings, Reading& reading)
 {
     int size = 0;
-    const bool sized = XmlReadListSize(list, &size);
-    if (!sized && XmlFirstChildElement(list) == nullptr)
+    if (!XmlReadListSize(list, &size) && XmlFirstChildElement(list) == nullptr)
     {
         reading.Lost(list, "GameSkins is no list of skins; the " +
                                std::to_string(settings.m_gameSkins.size()) + " skin(s) of " +
@@ -144,14 +143,15 @@ void ReadSkins(const TiXmlNode* list, QUORBSettings& settings, Reading& reading)
         if (!skins.emplace(name, std::move(colors)).second)
             reading.Lost(child, "a second game skin " + QuotedForLine(name) + "; the first is kept");
     }
-    if (!sized)
-        ReportGameFileFault(kReader, list,
-                            "GameSkins has no readable size; the " + std::to_string(present) +
-                                " skin(s) present are read");
-    else if (size != present && present <= limit)
-        ReportGameFileFault(kReader, list,
-                            "GameSkins size " + std::to_string(size) + " but " + std::to_string(present) +
-                                " skin(s) follow; those are read");
+    if (present <= limit) // past it the line above is the one about the list
+    {
+        XmlListCount count = XmlReadListSizeCount(list);
+        count.present = static_cast<std::uint32_t>(present);
+        const std::string what =
+            XmlListCountFault("GameSkins size", count, XmlEntriesFound(count.present, "skin", "skins"));
+        if (!what.empty())
+            ReportGameFileFault(kReader, list, what);
+    }
     settings.m_gameSkins = std::move(skins);
 }
 } // namespace

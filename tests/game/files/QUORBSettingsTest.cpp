@@ -253,7 +253,7 @@ TEST(QUORBSettingsTest, ADamagedFieldCostsThatFieldAloneAndTheRestIsThePlayers)
          shippedSkins, true, "GameSkins is no list of skins; the 2 skin(s) of the shipped settings are used"},
         {"a skin list without size",
          replaced("<list name=\"GameSkins\" size=\"2\">", "<list name=\"GameSkins\">"), player, false,
-         "GameSkins has no readable size; the 2 skin(s) present are read"},
+         "no GameSkins size but 2 skins follow; all are read"},
         {"a shipped skin's colours", replaced(Skin("S", 1), brokenS), shippedS, true,
          "the game skin \"S\" has unreadable colours; the one of the shipped settings is used"},
         {"a skin of the player's own", replaced(Skin("T", 2), brokenT), noT, true,
