@@ -1,10 +1,11 @@
 #include "engine/ReadStringList.h"
 
+#include "common/XmlListCount.h"
 #include "common/XmlUtil.h"
 
 #include <tinyxml.h>
 
-bool ReadStringList(const TiXmlNode* node, std::vector<std::string>& out)
+bool ReadStringList(const TiXmlNode* node, std::vector<std::string>& out, XmlListCount* size)
 {
     const TiXmlElement* element = node != nullptr ? node->ToElement() : nullptr;
     if (element == nullptr)
@@ -21,6 +22,12 @@ bool ReadStringList(const TiXmlNode* node, std::vector<std::string>& out)
         XmlReportFault("ReadStringList", element,
                        "the list <" + element->ValueStr() + "> holds more than " +
                            std::to_string(kMaxStringListSize) + " entries; the rest are left out");
-    XmlReportListSize("ReadStringList", element, static_cast<unsigned int>(out.size()));
+    if (size == nullptr)
+    {
+        XmlReportListSize("ReadStringList", element, static_cast<unsigned int>(out.size()));
+        return true;
+    }
+    *size = XmlReadListSizeCount(element);
+    size->present = static_cast<std::uint32_t>(out.size());
     return true;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 class TiXmlNode;
+struct XmlListCount;
 
 // The most entries a list of the data is read with; past it the rest are left out with one line,
 // so a damaged file cannot ask for a huge allocation. No list in the data comes near it.
@@ -15,4 +16,6 @@ constexpr int kMaxStringListSize = 65536;
 // child elements, one entry each in order (an empty element an empty text), whatever "size" says:
 // a size that is missing, no whole number ("4,0", "abc") or other than the entries is one line
 // (XmlReportListSize), and past kMaxStringListSize entries the rest are left out with one line.
-bool ReadStringList(const TiXmlNode* node, std::vector<std::string>& out);
+// A reader that says more about the size gives `size`: the list's size and the entries read go
+// there, for its own line in place of that one.
+bool ReadStringList(const TiXmlNode* node, std::vector<std::string>& out, XmlListCount* size = nullptr);

@@ -22,24 +22,12 @@ namespace
 // costs no face and the next save writes the right one. A size that is no whole number or other
 // than the entries is one line; a size past the entries still gives each face up to it an empty
 // name (a face without a puzzle file), as such a room has always loaded. At most
-// kMaxStringListSize names, with one line for the rest.
+// kMaxStringListSize names, with one line for the rest (ReadStringList).
 void ReadPuzzleNames(const TiXmlNode* list, std::vector<std::string>& names)
 {
-    names.clear();
-    const TiXmlNode* child = XmlFirstChildElement(list);
-    for (; child != nullptr && names.size() < static_cast<std::size_t>(kMaxStringListSize);
-         child = XmlNextSiblingElement(child))
-    {
-        names.emplace_back();
-        XmlReadString(child, &names.back());
-    }
-    if (child != nullptr)
-        ReportGameFileFault("RoomData::Read", child,
-                            "the room names more than " + std::to_string(kMaxStringListSize) +
-                                " puzzles; the rest are left out");
-    XmlListCount count = XmlReadListSizeCount(list);
+    XmlListCount count;
+    ReadStringList(list, names, &count);
     const std::size_t present = names.size();
-    count.present = static_cast<std::uint32_t>(present);
     std::string what =
         XmlListCountFault("size", count, XmlEntriesFound(count.present, "puzzle name", "puzzle names"));
     if (what.empty())
