@@ -11,6 +11,7 @@ bool GobTemplateDesc::LoadFile(const std::string& fileName, std::string& error)
     TiXmlDocument document;
     if (!XmlLoadFile(fileName, document, error))
         return false;
+    document.SetValue(fileName); // what the lists say of it names the file
     const TiXmlElement* root = document.FirstChildElement("File");
     if (root == nullptr)
     {
@@ -43,11 +44,11 @@ bool GobTemplateDesc::Load(const TiXmlNode* templateElement)
     if ((child = XmlNextSiblingElement(child)) == nullptr)
         return true;
 
-    // Walks the children, so even an absurd "size" costs no more than the entries present.
-    int size = 0;
-    child->ToElement()->QueryIntAttribute("size", &size);
+    // Every archetype the list holds, whatever its "size" says.
     const TiXmlNode* entry = XmlFirstChildElement(child);
-    for (int i = 0; i < size && entry != nullptr; ++i, entry = XmlNextSiblingElement(entry))
+    unsigned int present = 0;
+    for (; entry != nullptr && present < static_cast<unsigned int>(kMaxStringListSize);
+         ++present, entry = XmlNextSiblingElement(entry))
     {
         Archetype archetype;
         const TiXmlNode* part = XmlFirstChildElement(entry);
@@ -59,5 +60,10 @@ bool GobTemplateDesc::Load(const TiXmlNode* templateElement)
         }
         m_Archetypes.push_back(archetype);
     }
+    if (entry != nullptr)
+        XmlReportFault("GobTemplateDesc::Load", child,
+                       "the template lists more than " + std::to_string(kMaxStringListSize) +
+                           " archetypes; the rest are left out");
+    XmlReportListSize("GobTemplateDesc::Load", child, present);
     return true;
 }

@@ -6,14 +6,16 @@
 #include <vector>
 
 class TiXmlNode;
+struct XmlListCount;
 
-// Largest "size" taken at its word; a larger one (or a negative one) reads as an empty list,
+// The most entries a list of the data is read with; past it the rest are left out with one line,
 // so a damaged file cannot ask for a huge allocation. No list in the data comes near it.
 constexpr int kMaxStringListSize = 65536;
 
-// False for a null node or one that is not an element. Otherwise resizes `out` to "size"
-// (missing: 0; a size that is no whole number, "4,0" or "abc", is one line and reads as the child
-// elements present, up to kMaxStringListSize), takes the text of the first child element into entry 0, of the
-// next sibling element into entry 1, and so on (an empty text leaves the entry as it was; entries past the
-// last child stay as resized), and returns true.
-bool ReadStringList(const TiXmlNode* node, std::vector<std::string>& out);
+// False for a null node or one that is not an element. Otherwise `out` becomes the texts of the
+// child elements, one entry each in order (an empty element an empty text), whatever "size" says:
+// a size that is missing, no whole number ("4,0", "abc") or other than the entries is one line
+// (XmlReportListSize), and past kMaxStringListSize entries the rest are left out with one line.
+// A reader that says more about the size gives `size`: the list's size and the entries read go
+// there, for its own line in place of that one.
+bool ReadStringList(const TiXmlNode* node, std::vector<std::string>& out, XmlListCount* size = nullptr);

@@ -168,7 +168,7 @@ inline void RegisterTestComponents()
 inline void WriteTemplate(const std::string& file, const std::string& type, const std::string& templateName,
                           const std::vector<std::string>& components,
                           const std::vector<std::pair<std::string, std::string>>& archetypes = {},
-                          const std::string& componentSize = "")
+                          const std::string& componentSize = "", const std::string& archetypeSize = "")
 {
     TiXmlDocument document;
     TiXmlElement root("File");
@@ -181,6 +181,8 @@ inline void WriteTemplate(const std::string& file, const std::string& type, cons
     for (const std::string& component : components)
         XmlWriteString(list, component, "");
     TiXmlNode* entries = XmlWriteListElement(&templ, "Archetypes", static_cast<int>(archetypes.size()));
+    if (!archetypeSize.empty())
+        entries->ToElement()->SetAttribute("size", archetypeSize);
     for (const auto& entry : archetypes)
     {
         TiXmlNode* pair = XmlWritePairElement(entries, "");

@@ -270,24 +270,45 @@ TEST_F(GobManagerTest, UnreadableTemplateFilesAnEmptyTemplateUnderTheEmptyName)
     EXPECT_EQ(static_cast<GobComposite*>(gob)->GetComponentCount(), 0u);
 }
 
-TEST_F(GobManagerTest, BadListSizesReadAsEmpty)
+// A template's two lists are read by their entries: a size that disagrees costs no component and
+// no archetype, only one line naming the file.
+TEST_F(GobManagerTest, ATemplateKeepsEveryEntryWhateverItsListSizesSay)
 {
-    struct Case
+    const struct
     {
         const char* type;
         const char* size;
+        const char* said; // the line's end
+    } cases[] = {
+        {"ZeroSize", "0", "size 0 but 2 entries follow; all are read"},
+        {"OneShort", "1", "size 1 but 2 entries follow; all are read"},
+        {"NoNumber", "x", "size \"x\" is no count and 2 entries follow; all are read"},
+        {"NegativeSize", "-3", "size \"-3\" is no count and 2 entries follow; all are read"},
+        {"HugeSize", "2000000000", "size 2000000000 but 2 entries follow; all are read"},
     };
-    const Case cases[] = {{"NegativeSize", "-3"}, {"HugeSize", "2000000000"}};
-    for (const Case& c : cases)
+    for (const auto& c : cases)
     {
         SCOPED_TRACE(c.type);
         const std::string file = std::string(c.type) + ".xml";
-        WriteTemplate(file, c.type, c.type, {"CounterComp"}, {}, c.size);
+        const std::string archetype = std::string(c.type) + "Arch";
+        WriteTemplate(file, c.type, c.type, {"CounterComp", "TagComp"},
+                      {{"Unused", "Unused.xml"}, {archetype, "Arch.xml"}}, c.size, c.size);
         testsupport::LogCapture logged;
         manager.LoadTemplate(file);
         Gob* gob = manager.CreateGob(c.type);
         ASSERT_NE(gob, nullptr);
-        EXPECT_EQ(static_cast<GobComposite*>(gob)->GetComponentCount(), 0u);
+        EXPECT_EQ(static_cast<GobComposite*>(gob)->GetComponentCount(), 2u);
+        EXPECT_NE(manager.FindController(archetype), nullptr) << "the second archetype is kept";
+        ASSERT_EQ(logged.Lines().size(), 2u) << logged.Text();
+        EXPECT_EQ(logged.Lines()[0].rfind("ReadStringList: " + file + ":", 0), 0u) << logged.Lines()[0];
+        EXPECT_NE(logged.Lines()[0].find(std::string(": the list \"Components\": ") + c.said),
+                  std::string::npos)
+            << logged.Lines()[0];
+        EXPECT_EQ(logged.Lines()[1].rfind("GobTemplateDesc::Load: " + file + ":", 0), 0u)
+            << logged.Lines()[1];
+        EXPECT_NE(logged.Lines()[1].find(std::string(": the list \"Archetypes\": ") + c.said),
+                  std::string::npos)
+            << logged.Lines()[1];
     }
 }
 

@@ -15,32 +15,50 @@ TiXmlElement Parse(const char* text)
 }
 } // namespace
 
-TEST(ReadStringListTest, ReadsBySizeAndPosition)
+// The entries are read whatever the size says: a size that disagrees costs no entry and adds
+// none, only one line.
+TEST(ReadStringListTest, ReadsEveryEntryWhateverTheSizeSays)
 {
     struct Case
     {
         const char* xml;
-        std::vector<std::string> before;
         std::vector<std::string> after;
+        const char* said; // in the one line; null for none
     };
     const Case cases[] = {
-        {"<list size=\"2\"><string>a</string><x>b</x><string>c</string></list>", {}, {"a", "b"}},
-        {"<list size=\"3\"><string>a</string></list>", {}, {"a", "", ""}},
-        {"<list><string>a</string></list>", {"old"}, {}},
-        {"<list size=\"2\"><string></string><string>b</string></list>", {"keep", "x", "y"}, {"keep", "b"}},
-        {"<list size=\"2\"><!-- note --><string>a</string>text<string>b</string></list>", {}, {"a", "b"}},
-        {"<list size=\"-1\"><string>a</string></list>", {"old"}, {}},
-        {"<list size=\"2000000000\"><string>a</string></list>", {"old"}, {}},
-        {"<list size=\" 2 \"><string>a</string><string>b</string><string>c</string></list>", {}, {"a", "b"}},
+        {"<list size=\"3\"><string>a</string><x>b</x><string>c</string></list>", {"a", "b", "c"}, nullptr},
+        {"<list size=\"2\"><string>a</string><x>b</x><string>c</string></list>",
+         {"a", "b", "c"},
+         "size 2 but 3 entries follow; all are read"},
+        {"<list size=\"0\"><string>a</string></list>", {"a"}, "size 0 but 1 entry follows; it is read"},
+        {"<list size=\"3\"><string>a</string></list>", {"a"}, "size 3 but 1 entry follows; it is read"},
+        {"<list><string>a</string></list>", {"a"}, "no size but 1 entry follows; it is read"},
+        {"<list/>", {}, nullptr},
+        {"<list size=\"2\"><string></string><string>b</string></list>", {"", "b"}, nullptr},
+        {"<list size=\"2\"><!-- note --><string>a</string>text<string>b</string></list>",
+         {"a", "b"},
+         nullptr},
+        {"<list size=\"-1\"><string>a</string></list>", {"a"}, "size \"-1\" is no count and 1 entry follows"},
+        {"<list size=\"2000000000\"><string>a</string></list>", {"a"}, "size 2000000000 but 1 entry follows"},
+        {"<list size=\" 2 \"><string>a</string><string>b</string></list>", {"a", "b"}, nullptr},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.xml);
         const TiXmlElement element = Parse(c.xml);
-        std::vector<std::string> out = c.before;
+        std::vector<std::string> out = {"old", "x", "y", "z"};
         testsupport::LogCapture logged;
         EXPECT_TRUE(ReadStringList(&element, out));
         EXPECT_EQ(out, c.after);
+        if (c.said == nullptr)
+        {
+            EXPECT_TRUE(logged.Lines().empty()) << logged.Text();
+            continue;
+        }
+        ASSERT_EQ(logged.Lines().size(), 1u) << logged.Text();
+        EXPECT_NE(logged.Lines()[0].find(std::string("ReadStringList: line 1: the list <list>: ") + c.said),
+                  std::string::npos)
+            << logged.Text();
     }
 }
 
@@ -67,8 +85,8 @@ TEST(ReadStringListTest, ASizeThatIsNoWholeNumberReadsTheEntriesPresentWithOneLi
         EXPECT_TRUE(ReadStringList(&element, out));
         EXPECT_EQ(out, (std::vector<std::string>{"a", "b"}));
         ASSERT_EQ(logged.Lines().size(), 1u) << logged.Text();
-        EXPECT_NE(logged.Lines()[0].find(std::string("the size \"") + size +
-                                         "\", which is no whole number; the 2 entries present are read"),
+        EXPECT_NE(logged.Lines()[0].find(std::string("size \"") + size +
+                                         "\" is no count and 2 entries follow; all are read"),
                   std::string::npos)
             << logged.Text();
     }

@@ -2,6 +2,7 @@
 
 #include "common/ConsoleInterface.h"
 #include "common/HashName.h"
+#include "common/XmlListCount.h"
 #include "common/XmlUtil.h"
 #include "common/loki/Functor.h"
 #include "engine/Gob.h"
@@ -156,7 +157,6 @@ bool PhysicsComp::Deserialize(const TiXmlNode* node)
     float ixx = m_inertia[0][0];
     float iyy = m_inertia[1][1];
     float izz = m_inertia[2][2];
-    unsigned int forceCount = 0;
     XmlReadFiniteFloat(XmlTakeElement(&child), &m_mass, kTypeName, "Mass");
     XmlReadFiniteFloat(XmlTakeElement(&child), &m_density, kTypeName, "Density");
     XmlReadBool(XmlTakeElement(&child), &useDensity);
@@ -164,11 +164,12 @@ bool PhysicsComp::Deserialize(const TiXmlNode* node)
     XmlReadFiniteFloat(XmlTakeElement(&child), &iyy, kTypeName, "InertiaYY");
     XmlReadFiniteFloat(XmlTakeElement(&child), &izz, kTypeName, "InertiaZZ");
     XmlReadBool(XmlTakeElement(&child), &immovable);
-    XmlReadUint(XmlTakeElement(&child), &forceCount);
+    XmlListCount forces = XmlReadCountElement(XmlTakeElement(&child));
 
     DynamicsEngine& engine = DynamicsEngine::Instance();
-    // A count beyond the records present stops at the last one.
-    for (unsigned int i = 0; i < forceCount && child != nullptr; ++i)
+    // Every force the element holds (a type, then the force's own element), whatever the count
+    // says.
+    for (; child != nullptr; ++forces.present)
     {
         std::string type;
         XmlReadString(XmlTakeElement(&child), &type);
@@ -185,6 +186,13 @@ bool PhysicsComp::Deserialize(const TiXmlNode* node)
         newForce->Deserialize(forceElement);
         if (!m_forces.emplace(type, newForce).second)
             delete newForce; // one force per type: the first stays
+    }
+    if (forces.node != nullptr)
+    {
+        const std::string fault =
+            XmlListCountFault("NumForces", forces, XmlEntriesFound(forces.present, "force", "forces"));
+        if (!fault.empty())
+            XmlReportFault("PhysicsComp::Deserialize", forces.node, fault);
     }
     SetInertia(ixx, iyy, izz);
     return true;

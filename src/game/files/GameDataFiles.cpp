@@ -3,7 +3,6 @@
 #include "common/FaultTally.h"
 #include "common/XmlFile.h"
 #include "common/XmlUtil.h"
-#include "engine/ReadStringList.h"
 #include "game/files/GameFileReport.h"
 #include "game/files/Profile.h"
 #include "game/files/SaveXmlAtomically.h"
@@ -78,34 +77,6 @@ bool WriteStringList(TiXmlNode* parent, const std::string& listName, const std::
     return true;
 }
 
-std::uint32_t CheckedRecordCount(const TiXmlNode* countNode, std::uint32_t count, const std::string& what)
-{
-    const auto limit = static_cast<std::uint32_t>(kMaxStringListSize);
-    const std::uint32_t wanted = count < limit ? count : limit;
-    // Elements after the count, up to one past what will be read: enough to know whether
-    // fewer follow, and never a walk longer than the limit.
-    std::uint32_t present = 0;
-    for (const TiXmlNode* next = XmlNextSiblingElement(countNode); next != nullptr && present <= wanted;
-         next = XmlNextSiblingElement(next))
-        ++present;
-    if (count > limit)
-    {
-        const std::uint32_t read = present < limit ? present : limit;
-        ReportGameFileFault("CheckedRecordCount", countNode,
-                            what + " " + std::to_string(count) + " is above the largest count (" +
-                                std::to_string(limit) + "); " +
-                                (present > limit ? "only the first " + std::to_string(read)
-                                                 : "the " + std::to_string(read) + " present") +
-                                " entries are read");
-        return read;
-    }
-    if (present < count)
-        ReportGameFileFault("CheckedRecordCount", countNode,
-                            what + " " + std::to_string(count) + " but only " + std::to_string(present) +
-                                " entries follow; those are read");
-    return count;
-}
-
 bool LoadRoomDataFile(RoomData& record, const std::string& path)
 {
     common::FaultTally tally("LoadRoomDataFile", path); // a flood of one fault is a few lines
@@ -137,17 +108,17 @@ bool LoadPuzzleFile(CPuzzle& puzzle, const std::string& path)
     common::FaultTally tally("LoadPuzzleFile", path); // a flood of one fault is a few lines
     TiXmlDocument document;
     const TiXmlElement* element = LoadRecord(document, path);
-    puzzle.SetPartlyRead(std::string(), std::string());
+    puzzle.SetPartlyRead(std::string(), CPuzzle::FileRead::Whole);
     if (element == nullptr)
     {
         // A file that is there but cannot be read holds objects nobody knows.
         if (plat::FileExists(path))
-            puzzle.SetPartlyRead(path, "it could not be read");
+            puzzle.SetPartlyRead(path, CPuzzle::FileRead::Unreadable);
         return false;
     }
     const bool read = puzzle.Read(element);
-    if (!puzzle.GetPartlyReadWhy().empty())
-        puzzle.SetPartlyRead(path, puzzle.GetPartlyReadWhy());
+    if (puzzle.GetFileRead() != CPuzzle::FileRead::Whole)
+        puzzle.SetPartlyRead(path, puzzle.GetFileRead());
     return read;
 }
 

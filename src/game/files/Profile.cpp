@@ -1,6 +1,6 @@
 #include "game/files/Profile.h"
 
-#include "common/XmlQuietNumbers.h"
+#include "common/XmlListCount.h"
 #include "common/XmlUtil.h"
 #include "engine/ReadStringList.h"
 #include "game/files/GameFileReport.h"
@@ -23,14 +23,6 @@ bool Profile::Write(TiXmlNode* parent, const Profile& profile)
     return parent->InsertEndChild(element) != nullptr;
 }
 
-namespace
-{
-std::string Shown(const std::string& text)
-{
-    return "\"" + text.substr(0, 64) + (text.size() > 64 ? "..." : "") + "\"";
-}
-} // namespace
-
 bool Profile::Read(const TiXmlNode* node, Profile& profile)
 {
     const TiXmlElement* element = node != nullptr ? node->ToElement() : nullptr;
@@ -47,58 +39,51 @@ bool Profile::Read(const TiXmlNode* node, Profile& profile)
     profile.unlockedRooms.clear();
     profile.partlyRead = false;
     // The count only says how many rooms to expect: the entries that are there are read whatever
-    // it says, so a damaged count costs the player none of their rooms.
-    unsigned int count = 0;
-    bool counted = false;
+    // it says, so a damaged count costs the player none of their rooms. A profile without a count
+    // starts with its rooms.
+    XmlListCount count;
+    const TiXmlNode* first = countNode;
+    if (countNode->ValueStr() != "string")
     {
-        const common::XmlQuietNumbers quiet; // the line below is the one about the count
-        counted = XmlReadUint(countNode, &count);
+        count = XmlReadCountElement(countNode); // its line is the one below
+        first = XmlNextSiblingElement(countNode);
     }
-    const TiXmlNode* first = XmlNextSiblingElement(countNode);
-    if (!counted && countNode->ValueStr() == "string")
-        first = countNode; // no count at all: the list starts with a room
-    std::uint32_t present = 0;
     const auto limit = static_cast<std::uint32_t>(kMaxStringListSize);
+    bool cut = false;
     for (const TiXmlNode* child = first; child != nullptr; child = XmlNextSiblingElement(child))
     {
-        if (present == limit || profile.unlockedRooms.size() == kMaxUnlockedRooms)
+        if (count.present == limit || profile.unlockedRooms.size() == kMaxUnlockedRooms)
         {
-            ReportGameFileFault("Profile::Read", child,
-                                "the profile unlocks more than " +
-                                    std::to_string(present == limit ? present : kMaxUnlockedRooms) +
-                                    " rooms; the rest are left out");
+            ReportGameFileFault(
+                "Profile::Read", child,
+                "the profile unlocks more than " +
+                    std::to_string(count.present == limit ? count.present : kMaxUnlockedRooms) +
+                    " rooms; the rest are left out");
             profile.partlyRead = true;
+            cut = true;
             break;
         }
-        ++present;
+        ++count.present;
         std::string room;
         XmlReadString(child, &room);
         // Room names are file names below the room folder: none may lead out of it.
         if (!IsSafeFileName(room))
         {
             ReportGameFileFault("Profile::Read", child,
-                                "the unlocked room " + Shown(room) +
+                                "the unlocked room " + QuotedForLine(room) +
                                     " is no usable file name; it is left out");
             profile.partlyRead = true;
             continue;
         }
         profile.unlockedRooms.push_back(room);
     }
-    if (!counted)
-    {
-        std::string text;
-        XmlReadString(countNode, &text);
-        ReportGameFileFault("Profile::Read", countNode,
-                            std::string("the room count NumUnlockedRooms ") +
-                                (first == countNode
-                                     ? "is missing"
-                                     : (text.empty() ? "is empty" : Shown(text) + " is not a count")) +
-                                "; the " + std::to_string(present) + " room entries present are read");
-    }
-    else if (count != present && !profile.partlyRead)
-        ReportGameFileFault("Profile::Read", countNode,
-                            "NumUnlockedRooms " + std::to_string(count) + " but " + std::to_string(present) +
-                                " room entries follow; the " + std::to_string(present) + " present are read");
+    // Past the limit the entries are not all counted: that line is the one about them.
+    const std::string what =
+        cut ? std::string()
+            : XmlListCountFault("NumUnlockedRooms", count,
+                                XmlEntriesFound(count.present, "room entry", "room entries"));
+    if (!what.empty())
+        ReportGameFileFault("Profile::Read", count.node != nullptr ? count.node : element, what);
     return true;
 }
 } // namespace QUORB

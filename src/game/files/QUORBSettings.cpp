@@ -2,6 +2,7 @@
 
 #include "common/FaultTally.h"
 #include "common/XmlFile.h"
+#include "common/XmlListCount.h"
 #include "common/XmlQuietNumbers.h"
 #include "common/XmlUtil.h"
 #include "engine/ReadStringList.h"
@@ -47,7 +48,7 @@ struct RoomList
     explicit RoomList(const char* name) : countName(name) {}
 
     const char* countName;
-    ListCount count; // its entries: the "RoomFileName" elements, usable or not
+    XmlListCount count; // its entries: the "RoomFileName" elements, usable or not
     std::vector<std::string> names;
 };
 
@@ -85,12 +86,8 @@ void TakeRoomList(const TiXmlNode* record, const RoomList& list, std::vector<std
         return;
     }
     names = list.names;
-    const std::string found = std::to_string(present) +
-                              (present == 1 ? " room name follows" : " room names follow") + "; " +
-                              (present == 0   ? "the list is empty"
-                               : present == 1 ? "it is read"
-                                              : "they are read");
-    const std::string what = ListCountFault(list.countName, list.count, found);
+    const std::string what =
+        XmlListCountFault(list.countName, list.count, XmlEntriesFound(present, "room name", "room names"));
     if (!what.empty())
         ReportGameFileFault(kReader, list.count.node != nullptr ? list.count.node : record, what);
 }
@@ -101,8 +98,7 @@ void TakeRoomList(const TiXmlNode* record, const RoomList& list, std::vector<std
 void ReadSkins(const TiXmlNode* list, QUORBSettings& settings, Reading& reading)
 {
     int size = 0;
-    const bool sized = XmlReadListSize(list, &size);
-    if (!sized && XmlFirstChildElement(list) == nullptr)
+    if (!XmlReadListSize(list, &size) && XmlFirstChildElement(list) == nullptr)
     {
         reading.Lost(list, "GameSkins is no list of skins; the " +
                                std::to_string(settings.m_gameSkins.size()) + " skin(s) of " +
@@ -147,14 +143,15 @@ void ReadSkins(const TiXmlNode* list, QUORBSettings& settings, Reading& reading)
         if (!skins.emplace(name, std::move(colors)).second)
             reading.Lost(child, "a second game skin " + QuotedForLine(name) + "; the first is kept");
     }
-    if (!sized)
-        ReportGameFileFault(kReader, list,
-                            "GameSkins has no readable size; the " + std::to_string(present) +
-                                " skin(s) present are read");
-    else if (size != present && present <= limit)
-        ReportGameFileFault(kReader, list,
-                            "GameSkins size " + std::to_string(size) + " but " + std::to_string(present) +
-                                " skin(s) follow; those are read");
+    if (present <= limit) // past it the line above is the one about the list
+    {
+        XmlListCount count = XmlReadListSizeCount(list);
+        count.present = static_cast<std::uint32_t>(present);
+        const std::string what =
+            XmlListCountFault("GameSkins size", count, XmlEntriesFound(count.present, "skin", "skins"));
+        if (!what.empty())
+            ReportGameFileFault(kReader, list, what);
+    }
     settings.m_gameSkins = std::move(skins);
 }
 } // namespace
@@ -210,9 +207,9 @@ bool QUORBSettings::Read(const TiXmlNode* node, QUORBSettings& settings, const c
                 counted = &list;
         if (counted != nullptr && counted->count.node == nullptr)
         {
-            counted->count.node = child;
-            const common::XmlQuietNumbers quiet; // the count's line is TakeRoomList's
-            counted->count.readable = XmlReadUint(child, &counted->count.value);
+            const std::uint32_t present = counted->count.present; // names before their count
+            counted->count = XmlReadCountElement(child);          // its line is TakeRoomList's
+            counted->count.present = present;
             current = counted;
             continue;
         }

@@ -1,6 +1,6 @@
 #include "game/room/CPuzzle.h"
 
-#include "common/XmlQuietNumbers.h"
+#include "common/XmlListCount.h"
 #include "common/XmlUtil.h"
 #include "engine/Gob.h"
 #include "engine/GobManager.h"
@@ -618,24 +618,18 @@ int ListNamed(const TiXmlNode* node, bool asCount)
 
 // The one line about a list whose count does not say how many descriptions follow; none when
 // it does, or when a list has neither count nor descriptions.
-void ReportListCount(const TiXmlNode* puzzle, const PuzzleList& list, const ListCount& count)
+void ReportListCount(const TiXmlNode* puzzle, const PuzzleList& list, const XmlListCount& count)
 {
-    const std::string found = std::to_string(count.present) + " " + list.role +
-                              (count.present == 1 ? " follows" : "s follow") + "; " +
-                              (count.present == 0   ? "the list is empty"
-                               : count.present == 1 ? "it is read"
-                                                    : "all are read");
-    const std::string what = ListCountFault(list.countName, count, found);
+    const std::string what = XmlListCountFault(
+        list.countName, count, XmlEntriesFound(count.present, list.role, std::string(list.role) + "s"));
     if (!what.empty())
         ReportGameFileFault("CPuzzle::Read", count.node != nullptr ? count.node : puzzle, what);
 }
 
-// Why a puzzle file is kept as it is, when its reading left something out: "read in part (2
-// objects and 1 unknown element left out)"; "" when nothing was.
+// Why a puzzle file read in part is kept as it is: "read in part (2 objects and 1 unknown element
+// left out)".
 std::string LeftOutText(std::uint32_t objects, std::uint32_t elements)
 {
-    if (objects == 0 && elements == 0)
-        return std::string();
     auto some = [](std::uint32_t count, const char* what)
     { return std::to_string(count) + " " + what + (count == 1 ? "" : "s"); };
     std::string what = objects > 0 ? some(objects, "object") : std::string();
@@ -644,6 +638,31 @@ std::string LeftOutText(std::uint32_t objects, std::uint32_t elements)
     return "read in part (" + what + " left out)";
 }
 } // namespace
+
+std::string CPuzzle::GetPartlyReadWhy() const
+{
+    switch (m_fileRead)
+    {
+    case FileRead::InPart:
+        return LeftOutText(m_objectsLeftOut, m_elementsLeftOut);
+    case FileRead::Unreadable:
+        return "it could not be read";
+    case FileRead::Whole:
+        break;
+    }
+    return std::string();
+}
+
+void CPuzzle::SetPartlyRead(const std::string& path, FileRead how)
+{
+    m_partlyReadFile = path;
+    m_fileRead = how;
+    if (how != FileRead::InPart)
+    {
+        m_objectsLeftOut = 0;
+        m_elementsLeftOut = 0;
+    }
+}
 
 bool CPuzzle::Read(const TiXmlNode* node)
 {
@@ -657,13 +676,15 @@ bool CPuzzle::Read(const TiXmlNode* node)
                             "the puzzle <" + element->ValueStr() + "> is empty; nothing is read from it");
         return false;
     }
-    // The budget and the offered widgets come first, by position; an object description or a
-    // list's count in their place starts the lists instead, so no object is taken for a number.
+    // The budget and the offered widgets come first, by position; an object description (under
+    // any tag) or a list's count in their place starts the lists instead, so no object is taken
+    // for a number.
     const std::pair<const char*, int*> fields[] = {{"TotalBudget", &m_totalBudget},
                                                    {"AvailableWidgets", &m_availableWidgets}};
     for (const auto& [name, value] : fields)
     {
-        if (child != nullptr && (child->ValueStr() == "GobDescription" || ListNamed(child, true) >= 0))
+        if (child != nullptr && (child->ValueStr() == "GobDescription" || ListNamed(child, true) >= 0 ||
+                                 XmlFirstChildElement(child) != nullptr))
         {
             ReportGameFileFault("CPuzzle::Read", child,
                                 std::string("no ") + name + " before the puzzle's lists; it stays " +
@@ -701,7 +722,7 @@ bool CPuzzle::Read(const TiXmlNode* node)
         (list == 1 ? loaded.m_quorbs : loaded.m_widgets).push_back(description);
         (list == 1 ? m_quorbIDs : m_widgetIDs).push_back(gob->GetID());
     };
-    ListCount tallies[kPuzzleListCount];
+    XmlListCount tallies[kPuzzleListCount];
     int section = -1; // the list whose count came last
     std::uint32_t built = 0;
     bool capReported = false;
@@ -712,8 +733,11 @@ bool CPuzzle::Read(const TiXmlNode* node)
     {
         if (child->ValueStr() != "GobDescription")
         {
-            // A count: the one its name says, else the one after the last.
+            // A count: the one its name says, else the one after the last. An element with
+            // fields of its own, or named by a role, is no count but an object description
+            // under another tag (a hand edit): it is left out, never taken for the next count.
             const int named = ListNamed(child, true);
+            const bool countShaped = XmlFirstChildElement(child) == nullptr && ListNamed(child, false) < 0;
             if (named >= 0 && tallies[named].node != nullptr)
             {
                 // Counts are written anew from the objects, so a second one loses nothing.
@@ -723,7 +747,7 @@ bool CPuzzle::Read(const TiXmlNode* node)
                 continue;
             }
             const int list = named >= 0 ? named : section + 1;
-            if (list >= kPuzzleListCount || tallies[list].node != nullptr)
+            if ((named < 0 && !countShaped) || list >= kPuzzleListCount || tallies[list].node != nullptr)
             {
                 ReportGameFileFault("CPuzzle::Read", child,
                                     "<" + child->ValueStr() +
@@ -732,10 +756,10 @@ bool CPuzzle::Read(const TiXmlNode* node)
                 ++elementsLeftOut;
                 continue;
             }
-            ListCount& tally = tallies[list];
-            tally.node = child;
-            const common::XmlQuietNumbers quiet; // the count's line is ReportListCount's
-            tally.readable = XmlReadUint(child, &tally.value);
+            // Descriptions named by role may come before their count: they stay counted.
+            const std::uint32_t present = tallies[list].present;
+            tallies[list] = XmlReadCountElement(child); // its line is ReportListCount's
+            tallies[list].present = present;
             section = list;
             continue;
         }
@@ -792,7 +816,9 @@ bool CPuzzle::Read(const TiXmlNode* node)
     }
     for (int list = 0; list < kPuzzleListCount; ++list)
         ReportListCount(element, kPuzzleLists[list], tallies[list]);
-    SetPartlyRead(std::string(), LeftOutText(objectsLeftOut, elementsLeftOut));
+    m_objectsLeftOut = objectsLeftOut;
+    m_elementsLeftOut = elementsLeftOut;
+    SetPartlyRead(std::string(), objectsLeftOut + elementsLeftOut > 0 ? FileRead::InPart : FileRead::Whole);
     m_rebuildPending = true;
     m_rebuildFrames = 0;
     return true;

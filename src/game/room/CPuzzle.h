@@ -147,8 +147,9 @@ public:
     // than the descriptions present is one line. The whole is bounded by kMaxObjects; an object
     // the world cannot hold is left out, each with one line. Whatever the element holds that the
     // puzzle does not take (a description that does not read, of an archetype no object is built
-    // from, outside the world or past the bound, an element of no list) is said in
-    // GetPartlyReadWhy; a count or a field that is damaged costs no object and is not.
+    // from, outside the world or past the bound, an element of no list, a description under
+    // another tag, never taken for a count) is said in GetPartlyReadWhy; a count or a field that
+    // is damaged costs no object and is not.
     bool Read(const TiXmlNode* node);
     // Appends the "Puzzle" element describing the live objects; false, writing nothing, for a
     // null or non-element parent and for a puzzle that holds more than kMaxObjects (a file that
@@ -158,17 +159,25 @@ public:
     // when it does not.
     std::string WhyNotWritable() const;
 
-    // The file last read into the puzzle when it held more than the puzzle took, and why, in a
-    // few words for a line ("read in part (2 objects left out)", "it could not be read"); both ""
-    // after a whole read. Read gives the why, LoadPuzzleFile the path. Saving the puzzle over that
-    // file would lose what was left out, so the room keeps such a file as it is.
-    const std::string& GetPartlyReadFile() const { return m_partlyReadFile; }
-    const std::string& GetPartlyReadWhy() const { return m_partlyReadWhy; }
-    void SetPartlyRead(const std::string& path, const std::string& why)
+    // How much of the file last read the puzzle took: all of it, part of it (objects or elements
+    // left out, counted), or nothing because it could not be read.
+    enum class FileRead
     {
-        m_partlyReadFile = path;
-        m_partlyReadWhy = why;
-    }
+        Whole,
+        InPart,
+        Unreadable,
+    };
+    // The file last read into the puzzle when it held more than the puzzle took ("" after a
+    // whole read), how much was taken, and why in a few words for a line ("read in part (2
+    // objects left out)", "it could not be read"; "" after a whole read), built from the two.
+    // Read gives the how, LoadPuzzleFile the path. Saving the puzzle over that file would lose
+    // what was left out, so the room keeps such a file as it is.
+    const std::string& GetPartlyReadFile() const { return m_partlyReadFile; }
+    FileRead GetFileRead() const { return m_fileRead; }
+    std::string GetPartlyReadWhy() const;
+    // Names the file the last read was of; `how` replaces how much was taken, and an InPart keeps
+    // the counts of what Read left out.
+    void SetPartlyRead(const std::string& path, FileRead how);
 
     // No objective entries, no star objects and no widgets: nothing to play (an author may still
     // build it in create-puzzle mode).
@@ -229,7 +238,9 @@ private:
     std::vector<PuzzleObjectiveEntry> m_objectives;
     std::string m_fileName;
     std::string m_partlyReadFile;
-    std::string m_partlyReadWhy;
+    FileRead m_fileRead = FileRead::Whole;
+    std::uint32_t m_objectsLeftOut = 0;  // by the last Read
+    std::uint32_t m_elementsLeftOut = 0; // by the last Read
     std::unique_ptr<PuzzleSnapshot> m_loadedSnapshot;
     PuzzleSnapshot m_playSnapshot;
     bool m_hasWater = false;

@@ -251,11 +251,10 @@ void CRoom::NoteReadInPart(const CPuzzle& puzzle, const std::string& roomFile)
     const std::string& path = puzzle.GetPartlyReadFile();
     if (path.empty())
         return;
-    const std::string& why = puzzle.GetPartlyReadWhy();
-    NoteReadInPart(path, why);
+    NoteReadInPart(path, puzzle.GetPartlyReadWhy());
     // Saved under its own name the room would name new puzzle files in place of this one.
     const std::size_t slash = path.find_last_of('/');
-    const bool unread = why.rfind("read in part", 0) != 0;
+    const bool unread = puzzle.GetFileRead() == CPuzzle::FileRead::Unreadable;
     NoteReadInPart(roomFile, "its puzzle " + path.substr(slash == std::string::npos ? 0 : slash + 1) +
                                  (unread ? " could not be read" : " was read in part"));
 }

@@ -1,5 +1,6 @@
 #include "game/room/RoomData.h"
 
+#include "common/XmlListCount.h"
 #include "common/XmlQuietNumbers.h"
 #include "common/XmlUtil.h"
 #include "engine/ReadStringList.h"
@@ -21,47 +22,25 @@ namespace
 // costs no face and the next save writes the right one. A size that is no whole number or other
 // than the entries is one line; a size past the entries still gives each face up to it an empty
 // name (a face without a puzzle file), as such a room has always loaded. At most
-// kMaxStringListSize names, with one line for the rest.
+// kMaxStringListSize names, with one line for the rest (ReadStringList).
 void ReadPuzzleNames(const TiXmlNode* list, std::vector<std::string>& names)
 {
-    names.clear();
-    const TiXmlNode* child = XmlFirstChildElement(list);
-    for (; child != nullptr && names.size() < static_cast<std::size_t>(kMaxStringListSize);
-         child = XmlNextSiblingElement(child))
-    {
-        names.emplace_back();
-        XmlReadString(child, &names.back());
-    }
-    if (child != nullptr)
-        ReportGameFileFault("RoomData::Read", child,
-                            "the room names more than " + std::to_string(kMaxStringListSize) +
-                                " puzzles; the rest are left out");
+    XmlListCount count;
+    ReadStringList(list, names, &count);
     const std::size_t present = names.size();
-    const std::string found =
-        std::to_string(present) + (present == 1   ? " puzzle name follows; it is read"
-                                   : present == 0 ? " puzzle names follow; the list is empty"
-                                                  : " puzzle names follow; they are read");
-    int size = 0;
-    if (!XmlReadListSize(list, &size) || size < 0)
-    {
-        const char* text = list->ToElement() != nullptr ? list->ToElement()->Attribute("size") : nullptr;
-        ReportGameFileFault("RoomData::Read", list,
-                            std::string("the puzzle list's size ") +
-                                (text != nullptr ? QuotedForLine(text) + " is no count" : "is missing") +
-                                " and " + found);
+    std::string what =
+        XmlListCountFault("size", count, XmlEntriesFound(count.present, "puzzle name", "puzzle names"));
+    if (what.empty())
         return;
-    }
-    const auto sized = static_cast<std::size_t>(size);
-    if (sized == present)
-        return;
-    const std::size_t faces = sized < CRoom::kFaceCount ? sized : CRoom::kFaceCount;
-    std::string what = "the puzzle list's size " + std::to_string(size) + " but " + found;
-    if (faces > present)
+    const std::size_t faces =
+        count.readable && count.value < CRoom::kFaceCount ? count.value : CRoom::kFaceCount;
+    if (count.readable && faces > present)
     {
         what +=
             ", and the " + std::to_string(faces - present) + " face(s) up to the size have no puzzle file";
         names.resize(faces);
     }
+    what = "the puzzle list: " + what;
     ReportGameFileFault("RoomData::Read", list, what);
 }
 } // namespace

@@ -1,9 +1,10 @@
 #include "game/room/RoomEnvironment.h"
 
+#include "common/XmlListCount.h"
 #include "common/XmlUtil.h"
 #include "engine/Gob.h"
 #include "engine/GobManager.h"
-#include "game/files/GameDataFiles.h"
+#include "engine/ReadStringList.h"
 #include "game/files/GameFileReport.h"
 #include "game/room/GobDescription.h"
 
@@ -24,25 +25,42 @@ bool RoomEnvironment::Read(std::vector<std::uint32_t>& gobIDs, const TiXmlNode* 
                                 "> is empty; nothing is read from it");
         return false;
     }
-    unsigned int count = 0;
-    XmlReadUint(child, &count);
-    const std::uint32_t slots = CheckedRecordCount(child, count, "NumEnvGobs");
-    gobIDs.assign(slots, 0);
-    for (std::uint32_t i = 0; i < slots; ++i)
+    // The descriptions are read whatever the count before them says, so a count that is damaged
+    // or disagrees costs the room none of its water, pipes and crates, only one line. A file
+    // without a count starts with the descriptions.
+    XmlListCount count;
+    if (child->ValueStr() != "GobDescription")
     {
+        count = XmlReadCountElement(child); // its line is the one below
         child = XmlNextSiblingElement(child);
-        if (child == nullptr)
-            break; // reported by CheckedRecordCount
+    }
+    gobIDs.clear();
+    const auto limit = static_cast<std::uint32_t>(kMaxStringListSize);
+    for (; child != nullptr; child = XmlNextSiblingElement(child))
+    {
+        if (count.present == limit)
+        {
+            ReportGameFileFault("RoomEnvironment::Read", child,
+                                "the room environment describes more than " + std::to_string(limit) +
+                                    " objects; the rest are left out");
+            break;
+        }
+        ++count.present;
+        gobIDs.push_back(0);
         GobDescription description;
         if (!GobDescription::Read(child, description))
             continue;
         if (Gob* gob = GobDescription::CreateGob(description))
-            gobIDs[i] = gob->GetID();
+            gobIDs.back() = gob->GetID();
         else
             ReportGameFileFault("RoomEnvironment::Read", child,
                                 "no object is built under the archetype \"" + description.archetypeName +
                                     "\"; the description is skipped");
     }
+    const std::string what = XmlListCountFault(
+        "NumEnvGobs", count, XmlEntriesFound(count.present, "object description", "object descriptions"));
+    if (!what.empty())
+        ReportGameFileFault("RoomEnvironment::Read", count.node != nullptr ? count.node : element, what);
     return true;
 }
 

@@ -1,7 +1,7 @@
 // The room environment file: the fixed scene objects every room is built with. It has no record
 // of its own; it is read straight into the room's list of environment gob ids. Element
 // "RoomEnvironment": uint "NumEnvGobs", then that many "GobDescription" elements with the role
-// "EnvDescription".
+// "EnvDescription" (the count is written; a reader goes by the descriptions).
 #pragma once
 
 #include <cstdint>
@@ -14,11 +14,11 @@ namespace QUORB
 class RoomEnvironment
 {
 public:
-    // Reads the count and creates one gob per description, storing the ids in order. Up to
-    // kMaxStringListSize the list is exactly count long: a slot whose description is missing or
-    // whose archetype builds nothing keeps id 0 (one line each). A larger count is malformed
-    // (one line) and only the descriptions present are read. False, with one line, for a null
-    // element or one without children.
+    // Creates one gob per description present, whatever the count says, storing the ids in
+    // order: a description that does not read or whose archetype builds nothing keeps id 0 (one
+    // line each). A count that is missing, no number or other than the descriptions is one line
+    // naming the file; past kMaxStringListSize descriptions the rest are left out, with one line.
+    // False, with one line, for a null element or one without children.
     static bool Read(std::vector<std::uint32_t>& gobIDs, const TiXmlNode* node);
     // Appends the "RoomEnvironment" element describing the listed gobs (ids of no live gob are
     // left out). False, writing nothing, for a null or non-element parent.

@@ -8,6 +8,8 @@
 #include "common/math/Vector3.h"
 
 #include "common/FaultTally.h"
+#include "common/QuotedForLine.h"
+#include "common/XmlListCount.h"
 #include "common/XmlQuietNumbers.h"
 
 #include "platform/log.h"
@@ -244,24 +246,10 @@ void ReportRefusedNumber(const char* reader, const TiXmlNode* node, const char* 
         return;
     }
     const std::string shown(text);
-    std::string place = XmlPlace(node);
     std::string name;
-    if (XmlReadNameAttribute(node, &name))
-    {
-        place += (place.empty() ? "\"" : ": \"") + name.substr(0, 64) + (name.size() > 64 ? "...\"" : "\"");
-    }
-    const std::string what = "\"" + shown.substr(0, 64) + (shown.size() > 64 ? "..." : "") + "\" is not " +
-                             want + "; the value is kept";
-    const std::string line = std::string(reader) + ": " + (place.empty() ? "" : place + ": ") + what;
-    if (common::FaultTally* tally = common::FaultTally::Current())
-    {
-        tally->Report(common::FaultTally::KindOf(what), line,
-                      node && node->Row() > 0 ? "line " + std::to_string(node->Row()) : std::string());
-    }
-    else
-    {
-        plat::WriteLogLine(line);
-    }
+    const std::string field = XmlReadNameAttribute(node, &name) ? common::QuotedForLine(name) + ": " : "";
+    XmlReportFault(reader, node,
+                   field + common::QuotedForLine(shown) + " is not " + want + "; the value is kept");
 }
 
 bool ReadInteger(const char* reader, const TiXmlNode* node, std::int64_t* value)
@@ -659,6 +647,29 @@ bool XmlReadListSize(const TiXmlNode* node, int* size)
     return true;
 }
 
+void XmlReportListSize(const char* reader, const TiXmlNode* list, unsigned int present)
+{
+    XmlListCount count = XmlReadListSizeCount(list);
+    count.present = present;
+    const std::string fault = XmlListCountFault("size", count, XmlEntriesFound(present, "entry", "entries"));
+    if (fault.empty())
+    {
+        return;
+    }
+    std::string name;
+    XmlReportFault(
+        reader, list,
+        "the list " +
+            (XmlReadNameAttribute(list, &name) ? common::QuotedForLine(name) : "<" + list->ValueStr() + ">") +
+            ": " + fault);
+}
+
+bool XmlIsList(const TiXmlNode* node)
+{
+    const TiXmlElement* element = node ? node->ToElement() : nullptr;
+    return element && (element->Attribute("size") || element->FirstChildElement());
+}
+
 TiXmlNode* XmlWritePairElement(TiXmlNode* parent, const std::string& name)
 {
     return AppendElement(parent, "pair", name);
@@ -691,6 +702,21 @@ bool XmlReadNameAttribute(const TiXmlNode* node, std::string* name)
     }
     *name = text;
     return true;
+}
+
+void XmlReportFault(const char* reader, const TiXmlNode* node, const std::string& what)
+{
+    const std::string place = XmlPlace(node);
+    const std::string line = std::string(reader) + ": " + (place.empty() ? "" : place + ": ") + what;
+    if (common::FaultTally* tally = common::FaultTally::Current())
+    {
+        tally->Report(common::FaultTally::KindOf(what), line,
+                      node && node->Row() > 0 ? "line " + std::to_string(node->Row()) : std::string());
+    }
+    else
+    {
+        plat::WriteLogLine(line);
+    }
 }
 
 std::string XmlPlace(const TiXmlNode* node)

@@ -80,6 +80,10 @@ struct XmlHasFixedUnderlyingType<Enum, std::void_t<decltype(Enum{std::underlying
 // not known, "" for no element.
 std::string XmlPlace(const TiXmlNode* node);
 
+// The one line a reader writes about bad input in an element: "<reader>: <place>: <what>", the
+// place as XmlPlace gives it; while a common::FaultTally is open, through it.
+void XmlReportFault(const char* reader, const TiXmlNode* node, const std::string& what);
+
 // Writes the one line that an "enum" value outside its range gets.
 void XmlReportEnumOutOfRange(const TiXmlNode* node, int number, long long lowest, long long highest);
 
@@ -127,8 +131,15 @@ TiXmlNode* XmlWriteListElement(TiXmlNode* parent, const std::string& name, int s
 // The "size" of a "list" element; false when the node is unusable or the attribute is missing or
 // not a whole number (read as XmlReadInt reads, but without a line: the list's reader writes it).
 bool XmlReadListSize(const TiXmlNode* node, int* size);
+// For readers of a "list" element that take every item present, whatever its "size" says: one
+// line (XmlReportFault) when the size is missing, no count or other than `present`, the items
+// the reader found: "<reader>: <place>: the list "Textures": size 3 but 2 entries follow; all
+// are read". Nothing when it is right (see common/XmlListCount.h).
+void XmlReportListSize(const char* reader, const TiXmlNode* list, unsigned int present);
 // Appends <pair name="..">; its two children are written with the names "First" and "Second".
 TiXmlNode* XmlWritePairElement(TiXmlNode* parent, const std::string& name);
+// Whether the node can be read as a list: an element with a "size" or at least one item.
+bool XmlIsList(const TiXmlNode* node);
 // Walking by position: the first child element, the next sibling element, or null.
 const TiXmlNode* XmlFirstChildElement(const TiXmlNode* node);
 const TiXmlNode* XmlNextSiblingElement(const TiXmlNode* node);
@@ -227,9 +238,11 @@ inline bool XmlReadValue(const TiXmlNode* node, math::Quad* value)
 
 // Containers. A "list" holds one item element per entry in the container's order; items of a
 // container keyed by string carry the key as their "name"; other items have an empty "name";
-// pair items (and entries of maps with other keys) are "pair" elements. A list read in full
-// replaces the container; one that is short or has a bad item leaves it unchanged. Size 0 reads
-// as an empty container; a negative size is an error.
+// pair items (and entries of maps with other keys) are "pair" elements. A list is read by its
+// items, whatever its "size" says: a size that is missing, no count or other than the items is
+// one line (XmlReportListSize), and the items present replace the container. A bad item (or a
+// keyed one without its key), or an element with neither a size nor an item, leaves the
+// container unchanged and returns false.
 template <typename A, typename B>
 bool XmlWriteValue(TiXmlNode* parent, const std::pair<A, B>& value, const std::string& name);
 template <typename T>
@@ -310,67 +323,68 @@ bool XmlWriteList(TiXmlNode* parent, const std::map<std::string, T>& items, cons
 
 template <typename T> bool XmlReadList(const TiXmlNode* node, std::vector<T>* items)
 {
-    int size = 0;
-    if (!items || !XmlReadListSize(node, &size) || size < 0)
+    if (!items || !XmlIsList(node))
     {
         return false;
     }
     std::vector<T> read;
-    const TiXmlNode* child = XmlFirstChildElement(node);
-    for (int i = 0; i < size; ++i, child = XmlNextSiblingElement(child))
+    for (const TiXmlNode* child = XmlFirstChildElement(node); child; child = XmlNextSiblingElement(child))
     {
         T item{};
-        if (!child || !XmlReadValue(child, &item))
+        if (!XmlReadValue(child, &item))
         {
             return false;
         }
         read.push_back(item);
     }
+    XmlReportListSize("XmlReadList", node, static_cast<unsigned int>(read.size()));
     items->swap(read);
     return true;
 }
 
 template <typename K, typename T> bool XmlReadList(const TiXmlNode* node, std::map<K, T>* items)
 {
-    int size = 0;
-    if (!items || !XmlReadListSize(node, &size) || size < 0)
+    if (!items || !XmlIsList(node))
     {
         return false;
     }
     std::map<K, T> read;
-    const TiXmlNode* child = XmlFirstChildElement(node);
-    for (int i = 0; i < size; ++i, child = XmlNextSiblingElement(child))
+    unsigned int present = 0;
+    for (const TiXmlNode* child = XmlFirstChildElement(node); child; child = XmlNextSiblingElement(child))
     {
         std::pair<K, T> item{};
-        if (!child || !XmlReadValue(child, &item))
+        if (!XmlReadValue(child, &item))
         {
             return false;
         }
         read[item.first] = item.second;
+        ++present;
     }
+    XmlReportListSize("XmlReadList", node, present);
     items->swap(read);
     return true;
 }
 
 template <typename T> bool XmlReadList(const TiXmlNode* node, std::map<std::string, T>* items)
 {
-    int size = 0;
-    if (!items || !XmlReadListSize(node, &size) || size < 0)
+    if (!items || !XmlIsList(node))
     {
         return false;
     }
     std::map<std::string, T> read;
-    const TiXmlNode* child = XmlFirstChildElement(node);
-    for (int i = 0; i < size; ++i, child = XmlNextSiblingElement(child))
+    unsigned int present = 0;
+    for (const TiXmlNode* child = XmlFirstChildElement(node); child; child = XmlNextSiblingElement(child))
     {
         std::string key;
         T item{};
-        if (!child || !XmlReadNameAttribute(child, &key) || !XmlReadValue(child, &item))
+        if (!XmlReadNameAttribute(child, &key) || !XmlReadValue(child, &item))
         {
             return false;
         }
         read[key] = item;
+        ++present;
     }
+    XmlReportListSize("XmlReadList", node, present);
     items->swap(read);
     return true;
 }

@@ -425,11 +425,21 @@ TEST_F(PhysicsCompTest, BadForceRecordsAreSkippedAndTheRestLoads)
                       "<string>DragForce</string><DragForce><float>0.9</float><float>0</float></DragForce>"),
          {"DragForce"},
          ""},
-        {"a count beyond the records stops at the last one",
+        // The records are read whatever the count says, with one line when it disagrees.
+        {"a count beyond the records",
          ComponentXml(7, "<string>Gravity</string><Gravity/>"),
          {"Gravity"},
-         ""},
-        {"a count of 0 reads no record", ComponentXml(0, "<string>Gravity</string><Gravity/>"), {}, ""},
+         "PhysicsComp::Deserialize: line 1: NumForces 7 but 1 force follows; it is read\n"},
+        {"a count of 0",
+         ComponentXml(0, "<string>Gravity</string><Gravity/>"),
+         {"Gravity"},
+         "PhysicsComp::Deserialize: line 1: NumForces 0 but 1 force follows; it is read\n"},
+        {"a count one short",
+         ComponentXml(1,
+                      "<string>Gravity</string><Gravity/>"
+                      "<string>DragForce</string><DragForce><float>0.5</float><float>0</float></DragForce>"),
+         {"DragForce", "Gravity"},
+         "PhysicsComp::Deserialize: line 1: NumForces 1 but 2 forces follow; all are read\n"},
     };
     for (const Case& c : cases)
     {

@@ -206,15 +206,15 @@ TEST_F(GameDataFilesTest, AProfileWithADamagedRoomCountKeepsEveryRoomItLists)
     const Case cases[] = {
         {"<uint name=\"NumUnlockedRooms\">3</uint>", nullptr},
         {"<uint name=\"NumUnlockedRooms\"> 3 </uint>", nullptr},
-        {"<uint name=\"NumUnlockedRooms\">abc</uint>", "NumUnlockedRooms \"abc\" is not a count; the 3 room "
-                                                       "entries present are read"},
+        {"<uint name=\"NumUnlockedRooms\">abc</uint>",
+         "NumUnlockedRooms \"abc\" is no count and 3 room entries follow; all are read"},
         {"<uint name=\"NumUnlockedRooms\">-0</uint>", "NumUnlockedRooms 0 but 3 room entries follow"},
-        {"<uint name=\"NumUnlockedRooms\">1,5</uint>", "\"1,5\" is not a count"},
-        {"<uint name=\"NumUnlockedRooms\">2.5</uint>", "\"2.5\" is not a count"},
+        {"<uint name=\"NumUnlockedRooms\">1,5</uint>", "\"1,5\" is no count"},
+        {"<uint name=\"NumUnlockedRooms\">2.5</uint>", "\"2.5\" is no count"},
         {"<uint name=\"NumUnlockedRooms\">1</uint>", "NumUnlockedRooms 1 but 3 room entries follow"},
         {"<uint name=\"NumUnlockedRooms\">7</uint>", "NumUnlockedRooms 7 but 3 room entries follow"},
-        {"<uint name=\"NumUnlockedRooms\"></uint>", "NumUnlockedRooms is empty"},
-        {"", "NumUnlockedRooms is missing; the 3 room entries present are read"},
+        {"<uint name=\"NumUnlockedRooms\"></uint>", "NumUnlockedRooms \"\" is no count"},
+        {"", "no NumUnlockedRooms but 3 room entries follow; all are read"},
     };
     for (const Case& c : cases)
     {
@@ -382,23 +382,32 @@ TEST_F(GameDataFilesTest, ListSizeAboveItsChildrenGivesEmptySlots)
     EXPECT_TRUE(room.enableShadow); // past the last child nothing changes
 }
 
-TEST_F(GameDataFilesTest, HostileCountsReadOnlyTheChildrenPresent)
+// The environment is read by its descriptions: whatever its count says, every object it
+// describes is built, and a count that disagrees is one line naming the file.
+TEST_F(GameDataFilesTest, AnEnvironmentKeepsEveryObjectWhateverItsCountSays)
 {
-    const std::string env = "<File><RoomEnvironment><uint>COUNT</uint>"
-                            "<GobDescription><string>EnvBox</string></GobDescription>"
-                            "<GobDescription><string>NoSuchArchetype</string></GobDescription>"
-                            "<GobDescription><string>EnvBox</string></GobDescription>"
+    const std::string env = "<File>\n<RoomEnvironment>\nCOUNT"
+                            "<GobDescription><string>EnvBox</string></GobDescription>\n"
+                            "<GobDescription><string>NoSuchArchetype</string></GobDescription>\n"
+                            "<GobDescription><string>EnvBox</string></GobDescription>\n"
                             "</RoomEnvironment></File>";
     struct Case
     {
-        const char* count;
-        std::size_t slots;
+        const char* count; // the count element, or "" for none
+        const char* said;  // the line about it; null for none
     };
     const Case cases[] = {
-        {"3", 3},                     // the unknown archetype is skipped
-        {"5", 5},                     // below the bound the list is as long as the count
-        {"2147483647", 3},            // above it only what is there
-        {"4294967295", 3}, {"-1", 3}, // reads as 4294967295
+        {"<uint name=\"NumEnvGobs\">3</uint>", nullptr},
+        {"<uint name=\"NumEnvGobs\">0</uint>",
+         "Env.xml:3: NumEnvGobs 0 but 3 object descriptions follow; all are read"},
+        {"<uint name=\"NumEnvGobs\">-0</uint>", "Env.xml:3: NumEnvGobs 0 but 3 object descriptions follow"},
+        {"<uint name=\"NumEnvGobs\">2</uint>", "Env.xml:3: NumEnvGobs 2 but 3 object descriptions follow"},
+        {"<uint name=\"NumEnvGobs\">x</uint>",
+         "Env.xml:3: NumEnvGobs \"x\" is no count and 3 object descriptions follow; all are read"},
+        {"<uint name=\"NumEnvGobs\">5</uint>", "Env.xml:3: NumEnvGobs 5 but 3 object descriptions follow"},
+        {"<uint name=\"NumEnvGobs\">2147483647</uint>", "NumEnvGobs 2147483647 but 3 object descriptions"},
+        {"<uint name=\"NumEnvGobs\">-1</uint>", "NumEnvGobs 4294967295 but 3 object descriptions"},
+        {"", "Env.xml:2: no NumEnvGobs but 3 object descriptions follow; all are read"},
     };
     for (const Case& c : cases)
     {
@@ -410,17 +419,40 @@ TEST_F(GameDataFilesTest, HostileCountsReadOnlyTheChildrenPresent)
         std::vector<std::uint32_t> ids;
         testsupport::LogCapture logged;
         ASSERT_TRUE(QUORB::LoadEnvironmentFile(ids, "Env.xml"));
-        const std::string lines = logged.Text();
-        EXPECT_EQ(ids.size(), c.slots);
-        EXPECT_LE(ids.capacity(), std::max<std::size_t>(c.slots, 5));
-        EXPECT_NE(lines.find("Env.xml:1: "), std::string::npos) << lines;
-        EXPECT_NE(lines.find("NoSuchArchetype"), std::string::npos) << lines;
+        ASSERT_EQ(ids.size(), 3u);
         EXPECT_EQ(GobManager::Instance().GetCount(), 2u);
         EXPECT_NE(ids[0], 0u);
-        EXPECT_EQ(ids[1], 0u);
+        EXPECT_EQ(ids[1], 0u); // no object is built under an unknown archetype
         EXPECT_NE(ids[2], 0u);
+        const std::vector<std::string> lines = logged.Lines();
+        ASSERT_EQ(lines.size(), c.said != nullptr ? 2u : 1u) << logged.Text();
+        EXPECT_NE(lines[0].find("Env.xml:4: no object is built under the archetype \"NoSuchArchetype\""),
+                  std::string::npos)
+            << lines[0];
+        if (c.said != nullptr)
+        {
+            EXPECT_NE(lines[1].find(c.said), std::string::npos) << lines[1];
+        }
     }
 
+    // Past the largest list the rest are left out, with one line.
+    std::string many = "<File><RoomEnvironment><uint>1</uint>";
+    for (int i = 0; i < kMaxStringListSize + 2; ++i)
+        many += "<GobDescription/>";
+    WriteFile("Many.xml", many + "</RoomEnvironment></File>");
+    std::vector<std::uint32_t> ids;
+    testsupport::LogCapture logged;
+    ASSERT_TRUE(QUORB::LoadEnvironmentFile(ids, "Many.xml"));
+    EXPECT_EQ(ids.size(), static_cast<std::size_t>(kMaxStringListSize));
+    const std::string lines = logged.Text();
+    EXPECT_NE(lines.find("the room environment describes more than 65536 objects; the rest are left out"),
+              std::string::npos)
+        << lines;
+    EXPECT_NE(lines.find("NumEnvGobs 1 but 65536 object descriptions follow"), std::string::npos) << lines;
+}
+
+TEST_F(GameDataFilesTest, AProfileCountPastItsRoomsReadsTheRoomsPresent)
+{
     WriteFile("P.xml", "<File><Profile><uint>2147483647</uint><string>A.xml</string><string>B.xml</string>"
                        "</Profile></File>");
     Profile profile;
@@ -432,24 +464,11 @@ TEST_F(GameDataFilesTest, HostileCountsReadOnlyTheChildrenPresent)
     EXPECT_NE(line.find("P.xml:1: NumUnlockedRooms 2147483647"), std::string::npos) << line;
 }
 
-// A count past the largest list reads no more than the largest list and says so; unlocked
-// rooms that could lead out of the room folder, and rooms past a profile's limit, are left out,
-// in a few lines however many there are.
-TEST_F(GameDataFilesTest, CountsPastTheLimitReadOnlyTheLimitAndUnsafeUnlockedRoomsAreLeftOut)
+// Unlocked rooms that could lead out of the room folder, and rooms past a profile's limit, are
+// left out, in a few lines however many there are.
+TEST_F(GameDataFilesTest, UnsafeUnlockedRoomsAndRoomsPastTheLimitAreLeftOut)
 {
-    TiXmlDocument document;
-    TiXmlElement* root = document.InsertEndChild(TiXmlElement("File"))->ToElement();
-    XmlWriteUint(root, 100000, "NumWidgets");
-    for (int i = 0; i < 70000; ++i)
-        XmlWriteString(root, "x", "Widget");
     testsupport::LogCapture logged;
-    EXPECT_EQ(QUORB::CheckedRecordCount(root->FirstChildElement(), 100000, "NumWidgets"), 65536u);
-    EXPECT_EQ(QUORB::CheckedRecordCount(root->FirstChildElement(), 40, "NumWidgets"), 40u);
-    const std::string said = logged.Text();
-    EXPECT_EQ(said,
-              "CheckedRecordCount: <game data> (position unknown): NumWidgets 100000 is above the largest "
-              "count (65536); only the first 65536 entries are read\n");
-
     std::vector<std::string> rooms(65533, "../../../../etc/passwd");
     rooms[1] = "Room1.xml";
     WriteFile(

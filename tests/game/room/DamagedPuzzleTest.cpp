@@ -469,28 +469,48 @@ TEST(DamagedPuzzle, AFileReadInPartIsKeptAsItIsAndTheRoomSavesUnderAnotherName)
         std::string text = whole;
         return text.replace(text.find(from), from.size(), to);
     };
+    auto renamedStar = [&front]
+    {
+        PuzzleText damaged = front;
+        std::string& star = damaged.quorbs[0];
+        star.replace(star.find("<GobDescription"), 15, "<GobDescriptor");
+        star.replace(star.rfind("</GobDescription>"), 17, "</GobDescriptor>");
+        return PuzzleXml(damaged);
+    };
     const char* const oneObject = "read in part (1 object left out)";
     const struct
     {
         const char* what;
         std::string text;
-        std::string why; // empty: nothing is lost and the room is saved
+        std::string why;  // empty: nothing is lost and the room is saved
+        const char* line; // among the lines the load gave about the file
     } cases[] = {
         {"an archetype no object is built from",
          with(DescriptionXml("WidgetDescription", "Hovercraft", math::Vector3(6.0f, -9.0f, 20.0f), 1.0f)),
-         oneObject},
-        {"a description that does not read", with("<GobDescription name=\"WidgetDescription\"/>"), oneObject},
+         oneObject, "no object is built under the archetype \"Hovercraft\""},
+        {"a description that does not read", with("<GobDescription name=\"WidgetDescription\"/>"), oneObject,
+         "the object description <GobDescription> is empty"},
         {"an object outside the world",
          with(DescriptionXml("WidgetDescription", "HardNode", math::Vector3(500.0f, -9.0f, 20.0f), 1.0f)),
-         oneObject},
+         oneObject, "does not fit in the world; it is left out"},
         {"an element of no list", replaced("</Puzzle>", "<Gadget/></Puzzle>"),
-         "read in part (1 unknown element left out)"},
-        {"a file that does not parse", whole.substr(0, whole.size() / 2), "it could not be read"},
-        {"a count that is no number", replaced("\"NumQuorbs\">1<", "\"NumQuorbs\">abc<"), ""},
-        {"a second count", replaced("</Puzzle>", "<uint name=\"NumQuorbs\">7</uint></Puzzle>"), ""},
-        {"a coordinate that is no number", replaced(">-6.000000<", ">abc<"), ""},
+         "read in part (1 unknown element left out)",
+         "<Gadget> is neither a list's count nor an object description; it is skipped"},
+        // Before the widgets' count: never taken for it.
+        {"a star object's description under another tag", renamedStar(),
+         "read in part (1 unknown element left out)",
+         "<GobDescriptor> is neither a list's count nor an object description; it is skipped"},
+        {"a file that does not parse", whole.substr(0, whole.size() / 2), "it could not be read",
+         "LoadRecord: "},
+        {"a count that is no number", replaced("\"NumQuorbs\">1<", "\"NumQuorbs\">abc<"), "",
+         "NumQuorbs \"abc\" is no count and 1 QuorbDescription follows; it is read"},
+        {"a second count", replaced("</Puzzle>", "<uint name=\"NumQuorbs\">7</uint></Puzzle>"), "",
+         "a second NumQuorbs; the first is kept"},
+        {"a coordinate that is no number", replaced(">-6.000000<", ">abc<"), "",
+         "Position x is not a number"},
         {"no budget and offered widgets",
-         replaced("<int name=\"TotalBudget\">3</int><int name=\"AvailableWidgets\">31</int>", ""), ""},
+         replaced("<int name=\"TotalBudget\">3</int><int name=\"AvailableWidgets\">31</int>", ""), "",
+         "no TotalBudget before the puzzle's lists"},
     };
     for (const auto& c : cases)
     {
@@ -498,6 +518,12 @@ TEST(DamagedPuzzle, AFileReadInPartIsKeptAsItIsAndTheRoomSavesUnderAnotherName)
         DamagedWorld play(c.text);
         ASSERT_TRUE(play.world && play.world->Booted());
         const std::size_t widgets = play.puzzle->GetWidgetIDs().size();
+        const std::vector<std::string> said = play.LinesAboutThePuzzle();
+        EXPECT_NE(std::find_if(said.begin(), said.end(),
+                               [&c](const std::string& line)
+                               { return line.find(c.line) != std::string::npos; }),
+                  said.end())
+            << play.errors;
         if (c.why.empty())
         {
             EXPECT_EQ(play.world->Console("saveroom Play.xml").front(),
@@ -548,6 +574,8 @@ TEST(DamagedPuzzle, ARoomFileReadInPartIsKeptAndADamagedSizeCostsNoPuzzle)
     outside[2] = "../Play_Puzzle_2.xml";
     std::vector<std::string> shared = four;
     shared[0] = "Shared.xml";
+    std::vector<std::string> broken = four;
+    broken[0] = "Broken.xml";
     PuzzleText front;
     front.widgets.push_back(
         DescriptionXml("WidgetDescription", "Hovercraft", math::Vector3(6.0f, -9.0f, 20.0f), 1.0f));
@@ -563,6 +591,8 @@ TEST(DamagedPuzzle, ARoomFileReadInPartIsKeptAndADamagedSizeCostsNoPuzzle)
          "Play.xml: read in part (a puzzle name outside the puzzle folder left out)"},
         {"a puzzle read in part under a name of its own", room(shared, "4"),
          "Play.xml: its puzzle Shared.xml was read in part"},
+        {"a puzzle that could not be read under a name of its own", room(broken, "4"),
+         "Play.xml: its puzzle Broken.xml could not be read"},
         {"a size of 2", room(four, "2"), ""},
         {"a size of 4 over two names", room({kPuzzleFile, "Play_Puzzle_1.xml"}, "4"), ""},
         {"a size of -1", room(four, "-1"), ""},
@@ -574,6 +604,7 @@ TEST(DamagedPuzzle, ARoomFileReadInPartIsKeptAndADamagedSizeCostsNoPuzzle)
         DamagedWorld play(PuzzleXml(PuzzleText()), c.room);
         ASSERT_TRUE(play.world && play.world->Booted());
         std::ofstream(play.world->Folder() + "files/puzzles/Shared.xml") << PuzzleXml(front);
+        std::ofstream(play.world->Folder() + "files/puzzles/Broken.xml") << "<File><Puzzle>";
         play.world->Console("loadroom Play.xml false");
         if (!c.refusal.empty())
         {

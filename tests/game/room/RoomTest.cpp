@@ -4,6 +4,7 @@
 #include "GameTestWorld.h"
 
 #include "LogCapture.h"
+#include "TestSupport.h"
 #include "common/ConsoleInterface.h"
 #include "common/XmlFile.h"
 #include "common/math/Vector3.h"
@@ -25,6 +26,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -177,6 +180,56 @@ TEST(Room, TheEmptyRoomHasItsEnvironmentFacesAndFourPuzzlesAndFocusGlidesTheCame
     room->FocusFace(4);
     room->FocusFace(static_cast<unsigned>(-1));
     EXPECT_EQ(room->GetFocusedFace(), 1) << "4 and -1 are no faces";
+}
+
+// The shipped environment with a damaged count: the room keeps its water plane, pipes and crates,
+// and one line names the file.
+TEST(Room, ADamagedEnvironmentCountKeepsEveryObjectOfTheRoomAndSaysSo)
+{
+    std::ifstream in(testsupport::RepoPath("data/files/rooms/env/DefaultRoomEnv.xml"));
+    const std::string shipped((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string count = "<uint name=\"NumEnvGobs\">9</uint>";
+    ASSERT_NE(shipped.find(count), std::string::npos);
+    const struct
+    {
+        const char* count;
+        const char* said;
+    } cases[] = {
+        {"0", "NumEnvGobs 0 but 9 object descriptions follow; all are read"},
+        {"-0", "NumEnvGobs 0 but 9 object descriptions follow; all are read"},
+        {"8", "NumEnvGobs 8 but 9 object descriptions follow; all are read"},
+        {"x", "NumEnvGobs \"x\" is no count and 9 object descriptions follow; all are read"},
+        {"12", "NumEnvGobs 12 but 9 object descriptions follow; all are read"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.count);
+        GameTestSetup setup = RoomSetup();
+        std::string damaged = shipped;
+        damaged.replace(damaged.find(count), count.size(),
+                        std::string("<uint name=\"NumEnvGobs\">") + c.count + "</uint>");
+        setup.files["files/rooms/env/DefaultRoomEnv.xml"] = damaged;
+        testsupport::LogCapture logged;
+        GameTestWorld world(setup);
+        ASSERT_TRUE(world.Booted());
+        world.Frames(2);
+        QUORB::CRoom* room = world.Game().GetRoom();
+        ASSERT_NE(room, nullptr);
+        EXPECT_EQ(room->GetEnvGobIDs().size(), 9u);
+        EXPECT_EQ(ObjectsOfArchetype("PlanarWater").size(), 1u);
+        EXPECT_EQ(ObjectsOfArchetype("EnvCylinder").size(), 4u);
+        EXPECT_EQ(ObjectsOfArchetype("EnvBox").size(), 4u);
+        EXPECT_NE(dorvo::gfx::CWaterManager::Instance().GetWaterGobID(), 0u);
+        std::vector<std::string> lines;
+        for (const std::string& line : logged.Lines())
+            if (line.find("NumEnvGobs") != std::string::npos)
+                lines.push_back(line);
+        ASSERT_EQ(lines.size(), 1u) << logged.Text();
+        EXPECT_EQ(lines[0].rfind("RoomEnvironment::Read: ", 0), 0u) << lines[0];
+        EXPECT_NE(lines[0].find("files/rooms/env/DefaultRoomEnv.xml:4: " + std::string(c.said)),
+                  std::string::npos)
+            << lines[0];
+    }
 }
 
 TEST(Room, LoadingBoundsThePuzzlesToTheFacesAndKeepsNamesInThePuzzleFolder)

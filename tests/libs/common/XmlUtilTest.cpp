@@ -749,15 +749,66 @@ TEST_F(XmlUtilTest, ListsOfValuesKeyedItemsAndPairs)
     EXPECT_TRUE(readNothing.empty());
 }
 
+// A list is read by its items: a size that disagrees with them costs no item and adds none, only
+// one line naming the list.
+TEST_F(XmlUtilTest, AListIsReadByItsItemsWhateverItsSizeSays)
+{
+    const struct
+    {
+        const char* text;
+        std::vector<int> read;
+        const char* said; // the one line's end; null for none
+    } cases[] = {
+        {"<list name=\"l\" size=\"2\"><int>1</int><int>2</int></list>", {1, 2}, nullptr},
+        {"<list name=\"l\" size=\"3\"><int>1</int><int>2</int></list>",
+         {1, 2},
+         "the list \"l\": size 3 but 2 entries follow; all are read"},
+        {"<list name=\"l\" size=\"1\"><int>5</int><int>6</int></list>",
+         {5, 6},
+         "the list \"l\": size 1 but 2 entries follow; all are read"},
+        {"<list name=\"l\" size=\"0\"><int>5</int></list>",
+         {5},
+         "the list \"l\": size 0 but 1 entry follows; it is read"},
+        {"<list name=\"l\"><int>1</int></list>",
+         {1},
+         "the list \"l\": no size but 1 entry follows; it is read"},
+        {"<list name=\"l\" size=\"many\"><int>1</int></list>",
+         {1},
+         "the list \"l\": size \"many\" is no count and 1 entry follows; it is read"},
+        {"<list name=\"l\" size=\"-1\"></list>",
+         {},
+         "size \"-1\" is no count and 0 entries follow; the list is empty"},
+        {"<list name=\"l\" size=\"2000000000\"><int>1</int></list>",
+         {1},
+         "size 2000000000 but 1 entry follows"},
+        {"<list size=\"0\"></list>", {}, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        std::vector<int> numbers{7, 7};
+        testsupport::LogCapture log;
+        EXPECT_TRUE(XmlReadList(Parse(c.text), &numbers));
+        EXPECT_EQ(numbers, c.read);
+        if (c.said == nullptr)
+        {
+            EXPECT_TRUE(log.Lines().empty()) << log.Text();
+            continue;
+        }
+        ASSERT_EQ(log.Lines().size(), 1u) << log.Text();
+        EXPECT_EQ(log.Lines()[0].rfind("XmlReadList: line 1: ", 0), 0u) << log.Lines()[0];
+        EXPECT_NE(log.Lines()[0].find(c.said), std::string::npos) << log.Lines()[0];
+    }
+    std::map<std::string, int> keyed{{"a", 1}};
+    EXPECT_TRUE(XmlReadList(Parse("<list size=\"5\"><int name=\"b\">2</int></list>"), &keyed));
+    EXPECT_EQ(keyed, (std::map<std::string, int>{{"b", 2}}));
+}
+
 TEST_F(XmlUtilTest, BadListsLeaveTheContainerUnchanged)
 {
     const char* const bad[] = {
-        "<list name=\"l\" size=\"3\"><int>1</int><int>2</int></list>", // fewer items than its size
         "<list name=\"l\" size=\"2\"><int>1</int><int>x</int></list>", // a malformed item
-        "<list name=\"l\"><int>1</int></list>",                        // no size
-        "<list name=\"l\" size=\"many\"><int>1</int></list>",
-        "<list name=\"l\" size=\"-1\"></list>",
-        "<list name=\"l\" size=\"2000000000\"><int>1</int></list>",
+        "<bool name=\"l\">true</bool>",                                // neither a size nor an item
     };
     for (const char* text : bad)
     {
@@ -766,11 +817,6 @@ TEST_F(XmlUtilTest, BadListsLeaveTheContainerUnchanged)
         EXPECT_FALSE(XmlReadList(Parse(text), &numbers));
         EXPECT_EQ(numbers, (std::vector<int>{7, 7}));
     }
-
-    // A size smaller than the item count takes exactly that many.
-    std::vector<int> numbers;
-    EXPECT_TRUE(XmlReadList(Parse("<list size=\"1\"><int>5</int><int>6</int></list>"), &numbers));
-    EXPECT_EQ(numbers, std::vector<int>{5});
 
     // A keyed item without its key is an error, too.
     std::map<std::string, int> keyed{{"a", 1}};
