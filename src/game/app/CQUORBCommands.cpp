@@ -39,6 +39,10 @@ bool HasRoomToCreateIn(const CRoom* room, const std::string& archetype)
     return false;
 }
 
+// How a puzzle without a file name gets one, for the lines that say it has none.
+const char* const kHowToNameAPuzzle =
+    "give it one with setpuzfilename <name>, or save the room with saveroom <name>";
+
 // The puzzle written to the path; false with the "ERROR: ..." line that says why not. A file
 // the room could read only in part is kept as it is.
 bool SavePuzzleOrRefuse(const CRoom& room, const CPuzzle& puzzle, const std::string& path)
@@ -135,7 +139,17 @@ void CQUORB::SetPuzFileName(std::string name)
 std::string CQUORB::GetPuzFileName()
 {
     const CPuzzle* puzzle = GetFocusedPuzzle();
-    return puzzle ? puzzle->GetFileName() : std::string("Invalid");
+    if (!puzzle)
+    {
+        common::ConsoleInterface::ShowLine("No puzzle is focused");
+        return "Invalid";
+    }
+    if (puzzle->GetFileName().empty())
+        common::ConsoleInterface::ShowLine(std::string("The focused puzzle has no file name yet; ") +
+                                           kHowToNameAPuzzle);
+    else
+        common::ConsoleInterface::ShowLine("Puzzle file name: " + puzzle->GetFileName());
+    return puzzle->GetFileName();
 }
 
 void CQUORB::Cam()
@@ -238,6 +252,13 @@ void CQUORB::SetCWT(std::string widgetType)
 bool CQUORB::SavePuz()
 {
     const CPuzzle* puzzle = GetFocusedPuzzle();
+    if (puzzle && puzzle->GetFileName().empty())
+    {
+        common::ConsoleInterface::ShowLine(
+            std::string("ERROR: Could not save the focused puzzle: it has no file name yet; ") +
+            kHowToNameAPuzzle);
+        return false;
+    }
     if (!puzzle || !CheckWritableFileName(FileKind::Puzzle, puzzle->GetFileName()) ||
         !CheckNoOtherCaseFile(GetPuzzlePath(), puzzle->GetFileName(), "puzzle"))
         return false;
