@@ -152,8 +152,8 @@ public:
     void LoadSettings();
     // Brings the room lists in line with the files matching the pattern (ROOM_PATH + "*.xml"):
     // a file in neither the room map nor the player's rooms joins the player's rooms; a listed
-    // room whose file is gone leaves its list (the room map keeps it). The start room
-    // (kEmptyRoomFile, in any case) is never among the player's rooms.
+    // room whose file is gone leaves its list (the room map keeps it). Every room file is taken,
+    // the empty room every new room is built from too.
     void ScanRoomFiles(const std::string& pattern);
     // The game's 30 console commands (see CQUORBCommands.cpp).
     void RegisterConsoleCommands();
