@@ -39,9 +39,10 @@ bool HasRoomToCreateIn(const CRoom* room, const std::string& archetype)
     return false;
 }
 
-// How a puzzle without a file name gets one, for the lines that say it has none.
-const char* const kHowToNameAPuzzle =
-    "give it one with setpuzfilename <name>, or save the room with saveroom <name>";
+// The line for a puzzle without a file name, with the commands that give it one; short enough for
+// the console window's width.
+const char* const kPuzzleHasNoFileName =
+    "The puzzle has no file name yet; setpuzfilename <name> or saveroom <name> gives it one";
 
 // The puzzle written to the path; false with the "ERROR: ..." line that says why not. A file
 // the room could read only in part is kept as it is.
@@ -145,8 +146,7 @@ std::string CQUORB::GetPuzFileName()
         return "Invalid";
     }
     if (puzzle->GetFileName().empty())
-        common::ConsoleInterface::ShowLine(std::string("The focused puzzle has no file name yet; ") +
-                                           kHowToNameAPuzzle);
+        common::ConsoleInterface::ShowLine(kPuzzleHasNoFileName);
     else
         common::ConsoleInterface::ShowLine("Puzzle file name: " + puzzle->GetFileName());
     return puzzle->GetFileName();
@@ -254,9 +254,7 @@ bool CQUORB::SavePuz()
     const CPuzzle* puzzle = GetFocusedPuzzle();
     if (puzzle && puzzle->GetFileName().empty())
     {
-        common::ConsoleInterface::ShowLine(
-            std::string("ERROR: Could not save the focused puzzle: it has no file name yet; ") +
-            kHowToNameAPuzzle);
+        common::ConsoleInterface::ShowLine(std::string("ERROR: ") + kPuzzleHasNoFileName);
         return false;
     }
     if (!puzzle || !CheckWritableFileName(FileKind::Puzzle, puzzle->GetFileName()) ||

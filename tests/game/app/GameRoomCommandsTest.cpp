@@ -242,10 +242,11 @@ TEST(GameRoomCommandsTest, TheFocusedPuzzleFileName)
 
     // A puzzle of a new room has no name yet: the answers say so and how it gets one, and
     // "savepuz" writes nothing.
-    const std::string how = "give it one with setpuzfilename <name>, or save the room with saveroom <name>";
-    EXPECT_TRUE(Has(world.Console("getpuzfilename"), ">The focused puzzle has no file name yet; " + how));
+    const std::string none =
+        "The puzzle has no file name yet; setpuzfilename <name> or saveroom <name> gives it one";
+    EXPECT_TRUE(Has(world.Console("getpuzfilename"), ">" + none));
     const std::vector<std::string> refused = world.Console("savepuz");
-    EXPECT_TRUE(Has(refused, ">ERROR: Could not save the focused puzzle: it has no file name yet; " + how));
+    EXPECT_TRUE(Has(refused, ">ERROR: " + none));
     EXPECT_FALSE(Has(refused, ">Function: savepuz called successfully."));
     EXPECT_TRUE(FilesIn(world, "files/puzzles").empty());
 
