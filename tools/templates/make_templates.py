@@ -369,8 +369,13 @@ def build():
             ("SquashObjective", "widgets/squash/squash_diffuse.png", "squash the star object"),
             ("DestructionObjective", "widgets/destruction/destruction_diffuse.png", "cause destruction")):
         link = gob_id(owner=True) if name == "WaterObjective" else gob_id()
+        # The location wants the star object wholly inside its sphere (the model's ring, 1 across at
+        # scale 1): placed at scale 2 it holds a ball of scale 1 with room to spare, where one as
+        # wide as the ball could never hold it. A puzzle file's objectives keep their own scale.
+        scale = (2, 2, 2) if name == "LocationObjective" else (1, 1, 1)
         objectives[name] = ("Objective marker: %s." % what,
-                            [pov(bvtype=0), model(name + ".x", texture), collision("Sphere", trigger=True),
+                            [pov(bvtype=0, scale=scale), model(name + ".x", texture),
+                             collision("Sphere", trigger=True),
                              comp("ObjectiveComp"), link])
     objectives["WaterEndObjective"] = (
         "The water objective's end marker: the level the water will reach; it stays where it is put.",

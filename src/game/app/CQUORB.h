@@ -154,8 +154,8 @@ public:
     void LoadSettings();
     // Brings the room lists in line with the files matching the pattern (ROOM_PATH + "*.xml"):
     // a file in neither the room map nor the player's rooms joins the player's rooms; a listed
-    // room whose file is gone leaves its list (the room map keeps it). The start room
-    // (kEmptyRoomFile, in any case) is never among the player's rooms.
+    // room whose file is gone leaves its list (the room map keeps it). Every room file is taken,
+    // the empty room every new room is built from too.
     void ScanRoomFiles(const std::string& pattern);
     // The game's 30 console commands (see CQUORBCommands.cpp).
     void RegisterConsoleCommands();
@@ -219,6 +219,8 @@ public:
 
     // ---- console command handlers (the command of the same name, lower case) ----
     void SetPuzFileName(std::string name);
+    // The focused puzzle's file name ("" when it has none yet, "Invalid" without a focused
+    // puzzle), also shown on the console: the name, or a line that says there is none.
     std::string GetPuzFileName();
     void Cam();
     // "creategob": with a room, an object of the archetype at the room's centre; a name nothing
@@ -242,8 +244,9 @@ public:
     void ClearCWT();
     void SetCWT(std::string widgetType);
     // The focused puzzle to PUZZLE_PATH + its file name / + the given name; true when written,
-    // else an "ERROR: ..." line (with why, for a puzzle of more objects than its file may hold
-    // and for a file the room read only in part, which is kept as it is).
+    // else an "ERROR: ..." line (with why, for a puzzle of more objects than its file may hold,
+    // for a file the room read only in part, which is kept as it is, and for a puzzle that has no
+    // file name yet, with the commands that give it one).
     bool SavePuz();
     bool SavePuzAs(std::string name);
     // With a room, an object of the archetype filed among the room's environment objects; a name

@@ -39,6 +39,11 @@ bool HasRoomToCreateIn(const CRoom* room, const std::string& archetype)
     return false;
 }
 
+// The line for a puzzle without a file name, with the commands that give it one; short enough for
+// the console window's width.
+const char* const kPuzzleHasNoFileName =
+    "The puzzle has no file name yet; setpuzfilename <name> or saveroom <name> gives it one";
+
 // The puzzle written to the path; false with the "ERROR: ..." line that says why not. A file
 // the room could read only in part is kept as it is.
 bool SavePuzzleOrRefuse(const CRoom& room, const CPuzzle& puzzle, const std::string& path)
@@ -135,7 +140,16 @@ void CQUORB::SetPuzFileName(std::string name)
 std::string CQUORB::GetPuzFileName()
 {
     const CPuzzle* puzzle = GetFocusedPuzzle();
-    return puzzle ? puzzle->GetFileName() : std::string("Invalid");
+    if (!puzzle)
+    {
+        common::ConsoleInterface::ShowLine("No puzzle is focused");
+        return "Invalid";
+    }
+    if (puzzle->GetFileName().empty())
+        common::ConsoleInterface::ShowLine(kPuzzleHasNoFileName);
+    else
+        common::ConsoleInterface::ShowLine("Puzzle file name: " + puzzle->GetFileName());
+    return puzzle->GetFileName();
 }
 
 void CQUORB::Cam()
@@ -238,6 +252,11 @@ void CQUORB::SetCWT(std::string widgetType)
 bool CQUORB::SavePuz()
 {
     const CPuzzle* puzzle = GetFocusedPuzzle();
+    if (puzzle && puzzle->GetFileName().empty())
+    {
+        common::ConsoleInterface::ShowLine(std::string("ERROR: ") + kPuzzleHasNoFileName);
+        return false;
+    }
     if (!puzzle || !CheckWritableFileName(FileKind::Puzzle, puzzle->GetFileName()) ||
         !CheckNoOtherCaseFile(GetPuzzlePath(), puzzle->GetFileName(), "puzzle"))
         return false;

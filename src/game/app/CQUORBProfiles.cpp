@@ -130,20 +130,14 @@ void CQUORB::ScanRoomFiles(const std::string& pattern)
                       "is not listed",
                       pattern.c_str(), name.c_str());
     }
-    // The start room is every new room's template, made by nobody: it is never the player's, nor
-    // is it kept so by a settings file saved before this rule.
-    const auto start = [](const std::string& name) { return EqualsIgnoringCase(name, kEmptyRoomFile); };
     for (const std::string& name : found)
-        if (m_settings.m_roomMap.count(name) == 0 && !Contains(m_settings.m_roomsMadeByPlayer, name) &&
-            !start(name))
+        if (m_settings.m_roomMap.count(name) == 0 && !Contains(m_settings.m_roomsMadeByPlayer, name))
             m_settings.m_roomsMadeByPlayer.push_back(name);
     const auto gone = [&found](const std::string& name) { return !Contains(found, name); };
     std::vector<std::string>& ours = m_settings.m_roomsMadeByUs;
     ours.erase(std::remove_if(ours.begin(), ours.end(), gone), ours.end());
     std::vector<std::string>& theirs = m_settings.m_roomsMadeByPlayer;
-    theirs.erase(std::remove_if(theirs.begin(), theirs.end(),
-                                [&](const std::string& name) { return gone(name) || start(name); }),
-                 theirs.end());
+    theirs.erase(std::remove_if(theirs.begin(), theirs.end(), gone), theirs.end());
 }
 
 void CQUORB::NoteLastUsedProfile()

@@ -10,7 +10,7 @@ namespace QUORB
 {
 constexpr std::size_t kMaxFileNameLength = 64; // bytes, the ".xml" included
 
-// The room the game starts in and every new room is built from: no player's room.
+// The room the game starts in and every new room is built from; it is never saved over.
 constexpr const char* kEmptyRoomFile = "EmptyRoom.xml";
 
 // False for a name that is empty once a trailing ".xml" (any case) is stripped, longer than

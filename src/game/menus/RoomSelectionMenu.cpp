@@ -14,7 +14,6 @@
 #include "game/room/CRoom.h"
 #include "statemachine/Message.h"
 
-#include <algorithm>
 #include <memory>
 
 namespace QUORB
@@ -23,7 +22,6 @@ const char* const RoomSelectionMenu::kScrollList = "RoomButtons";
 const char* const RoomSelectionMenu::kCampaignText = "MainText";
 const char* const RoomSelectionMenu::kPlayerText = "UserText";
 const char* const RoomSelectionMenu::kScrollBar = "RoomScrollBar";
-const char* const RoomSelectionMenu::kNewRoomButton = "ButtonN:EmptyRoom.xml";
 
 RoomSelectionMenu::RoomSelectionMenu(StateMachineComponent* owner) : SidePanelMenu(owner) {}
 
@@ -45,10 +43,6 @@ void RoomSelectionMenu::Init()
 
     CQUORB* game = CQUORB::Get();
     dorvo::gfx::Gfx2DComp* gui = GetGfx2DComp();
-    // Built once, listed only while rooms are being built (OfferNewRoom).
-    if (gui)
-        if (dorvo::gfx::CButton* button = BuildRoomButton(kNewRoomButton, "TextN", "New Room"))
-            button->SetVisible(false, true);
     for (const bool playerMade : {false, true})
     {
         auto* header =
@@ -72,18 +66,7 @@ bool RoomSelectionMenu::AddRoomButton(const std::string& fileName, bool playerMa
     dorvo::gfx::Gfx2DComp* gui = GetGfx2DComp();
     if (fileName.empty() || !gui)
         return false;
-    dorvo::gfx::CButton* filed = BuildRoomButton(ButtonName(fileName, playerMade),
-                                                 playerMade ? "TextU" : "TextC", RoomLabel(fileName));
-    if (!filed)
-        return false;
-    gui->EditScrollList(filed, kScrollList, playerMade ? "" : kPlayerText);
-    filed->SetVisible(false, true);
-    return true;
-}
-
-dorvo::gfx::CButton* RoomSelectionMenu::BuildRoomButton(const std::string& name, const char* labelName,
-                                                        const std::string& label)
-{
+    const std::string name = ButtonName(fileName, playerMade);
     std::unique_ptr<dorvo::gfx::CButton> button = g_menuHud.CreateBarButton(name);
     button->SetHeldOverFunct(new SMHeldOverFunct(GetComponent(), button.get(), true, kHeldOverSeconds));
     button->SetButtonPressedFunct(new SMButtonPressedFunct(GetComponent(), name));
@@ -91,32 +74,12 @@ dorvo::gfx::CButton* RoomSelectionMenu::BuildRoomButton(const std::string& name,
     button->SetPointInsideFunct(new RectPointInsideFunct(button.get(), 200, 27));
     // A room listed twice in one section keeps its first button.
     dorvo::gfx::CButton* filed = AddUnit(std::move(button), kPanelName);
-    if (filed)
-        AddUnit(MakeMenuText(labelName, label, 4, 20, 5, 250), name);
-    return filed;
-}
-
-void RoomSelectionMenu::OfferNewRoom(bool offered)
-{
-    dorvo::gfx::Gfx2DComp* gui = GetGfx2DComp();
-    dorvo::gfx::IScreenUnit* button = gui ? gui->FindUnit(kNewRoomButton) : nullptr;
-    dorvo::gfx::Gfx2DComp::ScrollList* list = gui ? gui->GetScrollList(kScrollList) : nullptr;
-    if (!button || !list)
-        return;
-    const bool listed = std::find(list->begin(), list->end(), button) != list->end();
-    if (!offered)
-    {
-        if (listed)
-            gui->RemoveFromScrollList(kScrollList, kNewRoomButton);
-        button->SetVisible(false, true);
-        return;
-    }
-    if (listed)
-        return;
-    const auto header = std::find_if(list->begin(), list->end(),
-                                     [](const dorvo::gfx::IScreenUnit* unit)
-                                     { return unit && unit->GetName() == kPlayerText; });
-    list->insert(header == list->end() ? list->end() : header + 1, button);
+    if (!filed)
+        return false;
+    AddUnit(MakeMenuText(playerMade ? "TextU" : "TextC", RoomLabel(fileName), 4, 20, 5, 250), name);
+    gui->EditScrollList(filed, kScrollList, playerMade ? "" : kPlayerText);
+    filed->SetVisible(false, true);
+    return true;
 }
 
 void RoomSelectionMenu::Reset()
@@ -130,9 +93,7 @@ void RoomSelectionMenu::Reset()
 void RoomSelectionMenu::OpenTransition(float duration)
 {
     SidePanelMenu::OpenTransition(duration);
-    CQUORB* game = CQUORB::Get();
-    OfferNewRoom(game && game->IsCreatePuzzleMode());
-    if (game)
+    if (CQUORB* game = CQUORB::Get())
         game->SetCameraFlags(kOrbitFlag);
     SendToMenuFrom(*this, MenuTable::kPuzzleLookAtMenu, MSG_CloseMenu);
     SendToMenuFrom(*this, MenuTable::kPuzzleInfoMenu, MSG_CloseMenu);

@@ -3,22 +3,12 @@
 // loads that room behind the panel, where the camera circles it; a press slides the panel out
 // and turns the camera to a face of the loaded room, whose settling brings up the look-at menu.
 // The game reports every room file added later (MSG_SetCustomData with its name, then
-// MSG_ResetMenu), and the panel adds a button for it; none is ever removed. In create-puzzle mode
-// the player-made section begins with "New Room", the start room every new room is built from;
-// it is no player's room, and in play it is not listed.
+// MSG_ResetMenu), and the panel adds a button for it; none is ever removed.
 #pragma once
 
 #include "game/menus/SidePanelMenu.h"
 
 #include <string>
-
-namespace dorvo
-{
-namespace gfx
-{
-class CButton;
-}
-} // namespace dorvo
 
 namespace QUORB
 {
@@ -29,7 +19,6 @@ public:
     static const char* const kCampaignText;          // "MainText", the campaign header
     static const char* const kPlayerText;            // "UserText", the player-made header
     static const char* const kScrollBar;             // "RoomScrollBar"
-    static const char* const kNewRoomButton;         // "ButtonN:EmptyRoom.xml"
     static constexpr float kHeldOverSeconds = 0.05f; // the rest that loads a room
     static constexpr std::uint32_t kOrbitFlag = 4;   // the camera circles while the panel is up
 
@@ -56,19 +45,10 @@ protected:
     void OpenTransition(float duration) override;
     // In create-puzzle mode the back row is reset.
     void OnClosed() override;
-    // The panel, its headers, one button per known room, the "New Room" button and the scroll
-    // bar.
+    // The panel, its headers, one button per known room and the scroll bar.
     void Init() override;
     // A room file the game reports in the custom data gets its button: campaign while the game's
     // made-by-us flag is set, else player-made. Nothing for an empty or non-text payload.
     void Reset() override;
-
-private:
-    // A room button of that name under the panel with its label, hidden by no one yet; null when
-    // the name is taken.
-    dorvo::gfx::CButton* BuildRoomButton(const std::string& name, const char* labelName,
-                                         const std::string& label);
-    // "New Room" first in the player-made section, or out of the list and hidden.
-    void OfferNewRoom(bool offered);
 };
 } // namespace QUORB

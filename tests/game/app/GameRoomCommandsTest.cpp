@@ -273,13 +273,28 @@ TEST(GameRoomCommandsTest, TheFocusedPuzzleFileName)
     ASSERT_TRUE(world.Booted());
     QUORB::CQUORB& game = world.Game();
     EXPECT_EQ(game.GetPuzFileName(), "Invalid");
+    EXPECT_TRUE(Has(world.Console("getpuzfilename"), ">No puzzle is focused"));
     world.Frames(3);
     game.SetFocusedFace(0);
     EXPECT_EQ(game.GetPuzFileName(), "");
+
+    // A puzzle of a new room has no name yet: the answers say so and how it gets one, and
+    // "savepuz" writes nothing.
+    const std::string none =
+        "The puzzle has no file name yet; setpuzfilename <name> or saveroom <name> gives it one";
+    EXPECT_TRUE(Has(world.Console("getpuzfilename"), ">" + none));
+    const std::vector<std::string> refused = world.Console("savepuz");
+    EXPECT_TRUE(Has(refused, ">ERROR: " + none));
+    EXPECT_FALSE(Has(refused, ">Function: savepuz called successfully."));
+    EXPECT_TRUE(FilesIn(world, "files/puzzles").empty());
+
     world.Console("setpuzfilename X.xml");
     EXPECT_EQ(game.GetPuzFileName(), "X.xml");
+    EXPECT_TRUE(Has(world.Console("getpuzfilename"), ">Puzzle file name: X.xml"));
     EXPECT_TRUE(Has(world.Console("setpuzfilename ../Y.xml"), ">ERROR: Invalid file name: ../Y.xml"));
     EXPECT_EQ(game.GetPuzFileName(), "X.xml");
+    EXPECT_TRUE(Has(world.Console("savepuz"), ">Function: savepuz called successfully."));
+    EXPECT_EQ(FilesIn(world, "files/puzzles"), std::vector<std::string>{"X.xml"});
 
     // The console's own call returns the name on the argument stack.
     ParamStack params;
@@ -345,7 +360,7 @@ TEST(GameRoomCommandsTest, SavingARoomFilesItInItsListAndRewritesTheSettings)
     QUORB::QUORBSettings saved = SavedSettings(world);
     EXPECT_TRUE(Contains(saved.m_roomsMadeByPlayer, "Lab.xml"));
     EXPECT_EQ(saved.LastUsedProfile, "P.xml");
-    EXPECT_EQ(world.Console("getpuzfilename").size(), 2u);
+    EXPECT_TRUE(Has(world.Console("getpuzfilename"), ">Puzzle file name: Lab_Puzzle_2.xml"));
     EXPECT_EQ(game.GetPuzFileName(), "Lab_Puzzle_2.xml");
 
     // With the made-by-us flag the room joins our rooms, unlocked, and our rooms can be saved over.

@@ -1,11 +1,13 @@
 // Placing objectives as a puzzle author does: the limits of the kinds held once and of the
 // Target, with their refusals; the water objective's level and the water's jump; the timer's menu;
-// and a puzzle file's objectives, which load without any of the author's messages.
+// a ring at its default size that a ball at its default size can win; and a puzzle file's
+// objectives, which load without any of the author's messages.
 #include "ManipulatorFixture.h"
 #include "PuzzleFixtures.h"
 
 #include "game/nodes/GobIDComp.h"
 #include "game/objectives/CWaterControl.h"
+#include "game/objectives/IObjective.h"
 #include "game/objectives/ObjectiveComp.h"
 
 #include <gtest/gtest.h>
@@ -239,4 +241,50 @@ TEST(ManipulatorObjectives, AFilesObjectivesLoadWithoutTheAuthorsMessages)
     EXPECT_FLOAT_EQ(world.Game().GetWaterLevel(), before);
     EXPECT_FALSE(world.Game().IsWaterLerpRunning());
     EXPECT_EQ(world.Game().GetRememberedWaterLevelCount(), remembered);
+}
+
+// A location objective placed at its default size around a star object of its default size that
+// comes to rest on a platform: the star lies wholly inside the ring, and after its stay the
+// objective completes under the physics of play.
+TEST(ManipulatorObjectives, ARingPlacedAtItsDefaultSizeAroundABallIsWon)
+{
+    Author author;
+    ASSERT_TRUE(author.ready);
+    author.game().SetWaterLevel(-20.0f); // the room's water would float the star
+    author.Choose("HardNode");
+    author.ClickAt(Editor::Front(-6.0f, 0.0f));
+    author.Choose("HardNode");
+    author.ClickAt(Editor::Front(6.0f, 0.0f));
+    author.Choose("Platform");
+    author.world->PressAt(Editor::Front(-6.0f, 0.0f));
+    author.world->PointAt(Editor::Front(0.0f, 0.2f));
+    author.world->PointAt(Editor::Front(6.0f, 0.0f));
+    author.world->LeftUp();
+    ASSERT_EQ(Editor::OfArchetype("Platform").size(), 3u);
+
+    // The ball a little above the platform, the ring clicked where the ball is.
+    author.Choose("QUORBBall");
+    author.ClickAt(Editor::Front(0.0f, 1.0f));
+    ASSERT_EQ(author.Quorbs().size(), 1u);
+    Gob* star = author.Quorbs()[0];
+    author.Choose("LocationObjective");
+    author.ClickAt(PositionOf(star));
+    const std::vector<Gob*> rings = ObjectivesOf(author.puzzle(), "LocationObjective");
+    ASSERT_EQ(rings.size(), 1u);
+    const QUORB::IObjective* objective = QUORB::ObjectiveComp::Of(rings[0])->GetObjective();
+    ASSERT_NE(objective, nullptr);
+    EXPECT_FLOAT_EQ(GetPOVComp(star)->GetScale().x, 1.0f) << "the ball at its default size";
+
+    author.world->Console("clearcwt");
+    author.world->Console("play");
+    int frames = 0;
+    while (frames < 300 && objective->GetState() == QUORB::IObjective::Running)
+    {
+        author.world->Frame();
+        ++frames;
+    }
+    EXPECT_EQ(objective->GetState(), QUORB::IObjective::Completed)
+        << "the ball rests at y " << PositionOf(star).y << ", the ring at " << PositionOf(rings[0]).y;
+    EXPECT_GE(frames, 90) << "the star stays inside for 3 s first";
+    EXPECT_LT(PositionOf(star).y, PositionOf(rings[0]).y - 0.2f) << "it settled on the platform";
 }

@@ -13,7 +13,6 @@
 #include "game/files/ValidateFileBaseName.h"
 #include "game/menus/BaseMenu.h"
 #include "game/menus/CreatorMenu.h"
-#include "game/menus/RoomSelectionMenu.h"
 #include "game/menus/SaveRoomMenu.h"
 #include "game/room/CPuzzle.h"
 #include "game/room/CRoom.h"
@@ -110,14 +109,14 @@ TEST_F(BuildingRoad, FromTheEditorButtonToASavedRoomOfOnesOwn)
     ASSERT_TRUE(m_world->Send("MainMenu", MSG_OpenMenu));
     ASSERT_TRUE(WaitFor("MainMenu", kOpen));
 
-    // "Editor": create-puzzle mode and the room list; resting on "New Room" loads the empty room, a
+    // "Editor": create-puzzle mode and the room list; resting on the empty room loads it, a
     // press turns the camera to a face, and the back row offers the room tools.
     Click("MainMenu", "Editor");
     EXPECT_TRUE(game.IsCreatePuzzleMode());
     ASSERT_TRUE(WaitFor("RoomSelectionMenu", kOpen));
-    ASSERT_TRUE(m_world->Hover("RoomSelectionMenu", QUORB::RoomSelectionMenu::kNewRoomButton, 0.1));
+    ASSERT_TRUE(m_world->Hover("RoomSelectionMenu", "ButtonU:EmptyRoom.xml", 0.1));
     EXPECT_EQ(game.GetRoom()->GetRoomName(), "EmptyRoom.xml");
-    Click("RoomSelectionMenu", QUORB::RoomSelectionMenu::kNewRoomButton);
+    Click("RoomSelectionMenu", "ButtonU:EmptyRoom.xml");
     ASSERT_TRUE(WaitFor("RoomSelectionMenu", kClosed));
     for (const char* tool : {"BackButton", "SaveButton", "NewRoomButton"})
         EXPECT_TRUE(Shown("BackMenu", tool)) << tool;
@@ -273,8 +272,8 @@ TEST_F(BuildingRoad, ARoomLeftUnsavedIsShownAsItsFilesHoldIt)
     ASSERT_TRUE(WaitFor("MainMenu", kOpen));
     Click("MainMenu", "Editor");
     ASSERT_TRUE(WaitFor("RoomSelectionMenu", kOpen));
-    ASSERT_TRUE(m_world->Hover("RoomSelectionMenu", QUORB::RoomSelectionMenu::kNewRoomButton, 0.1));
-    Click("RoomSelectionMenu", QUORB::RoomSelectionMenu::kNewRoomButton);
+    ASSERT_TRUE(m_world->Hover("RoomSelectionMenu", "ButtonU:EmptyRoom.xml", 0.1));
+    Click("RoomSelectionMenu", "ButtonU:EmptyRoom.xml");
     ASSERT_TRUE(WaitFor("PuzzleLookAtMenu", kOpen));
     EXPECT_FALSE(game.GetRoom()->IsModified());
     Click("PuzzleLookAtMenu", "StartPuzzleButton");
@@ -295,8 +294,8 @@ TEST_F(BuildingRoad, ARoomLeftUnsavedIsShownAsItsFilesHoldIt)
     EXPECT_EQ(game.GetRoom()->GetPuzzle(face)->GetTotalBudget(), 0) << "as the file holds it";
 
     // The list's room and the editor show the same.
-    ASSERT_TRUE(m_world->Hover("RoomSelectionMenu", QUORB::RoomSelectionMenu::kNewRoomButton, 0.1));
-    Click("RoomSelectionMenu", QUORB::RoomSelectionMenu::kNewRoomButton);
+    ASSERT_TRUE(m_world->Hover("RoomSelectionMenu", "ButtonU:EmptyRoom.xml", 0.1));
+    Click("RoomSelectionMenu", "ButtonU:EmptyRoom.xml");
     ASSERT_TRUE(WaitFor("PuzzleLookAtMenu", kOpen));
     EXPECT_EQ(game.GetRoom()->GetPuzzle(face)->GetTotalBudget(), 0);
     EXPECT_FALSE(game.GetRoom()->IsModified());

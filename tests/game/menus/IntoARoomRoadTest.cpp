@@ -9,7 +9,6 @@
 #include "game/app/CQUORB.h"
 #include "game/camera/CCamera.h"
 #include "game/menus/BaseMenu.h"
-#include "game/menus/RoomSelectionMenu.h"
 #include "game/room/CRoom.h"
 
 #include <gtest/gtest.h>
@@ -183,26 +182,21 @@ TEST_F(IntoARoomRoad, FromTheMainMenuIntoAPuzzleAndBackWithTheBackRow)
     EXPECT_TRUE(WaitFor("MainMenu", kOpen, 1.0));
 }
 
-// The empty room is no room to play: "Play" does not list it. "Editor" offers it as "New Room",
-// to build in; out of create-puzzle mode its faces cannot be entered.
-TEST_F(IntoARoomRoad, TheEmptyRoomIsNoRoomToPlayButTheEditorBuildsInIt)
+// The empty room is listed among the player's rooms as any room file is; its faces hold no puzzle
+// to enter in play, and in create-puzzle mode the look-at menu offers to build one.
+TEST_F(IntoARoomRoad, TheEmptyRoomCannotBeEnteredButCanBeBuiltIn)
 {
     FromTheMainMenu("Play", "RoomSelectionMenu");
-    for (const std::string& row : m_world->ScrollListNames("RoomSelectionMenu", "RoomButtons"))
-        EXPECT_EQ(row.find("EmptyRoom"), std::string::npos) << row;
-    Back();
-    ASSERT_TRUE(WaitFor("RoomSelectionMenu", kClosed, 1.0));
-    ASSERT_TRUE(WaitFor("BackMenu", kClosed, 1.0));
-    FromTheMainMenu("Editor", "RoomSelectionMenu");
-    IntoTheRoom(QUORB::RoomSelectionMenu::kNewRoomButton, "EmptyRoom.xml");
-    EXPECT_EQ(Label(), "Create Puzzle");
+    IntoTheRoom("ButtonU:EmptyRoom.xml", "EmptyRoom.xml");
+    EXPECT_EQ(Label(), "Cannot Enter");
+    ASSERT_TRUE(m_world->Click("PuzzleLookAtMenu", "StartPuzzleButton"));
+    EXPECT_FALSE(m_world->Game().IsEditorMode());
 
+    // In create-puzzle mode the menu says so once it comes up again.
     m_world->Console("togglecm");
     ASSERT_TRUE(m_world->Click("PuzzleLookAtMenu", "RightArrow"));
     m_world->Step();
     ASSERT_TRUE(WaitFor("PuzzleLookAtMenu", kOpen));
-    EXPECT_EQ(Label(), "Cannot Enter");
-    ASSERT_TRUE(m_world->Click("PuzzleLookAtMenu", "StartPuzzleButton"));
-    EXPECT_FALSE(m_world->Game().IsEditorMode());
+    EXPECT_EQ(Label(), "Create Puzzle");
 }
 } // namespace

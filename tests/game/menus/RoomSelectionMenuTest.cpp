@@ -11,6 +11,7 @@
 #include "engine/gfx/sprites/IScreenUnit.h"
 #include "game/app/CQUORB.h"
 #include "game/camera/CCamera.h"
+#include "game/files/QUORBSettings.h"
 #include "game/menus/BaseMenu.h"
 #include "game/menus/RoomSelectionMenu.h"
 #include "game/room/CRoom.h"
@@ -20,6 +21,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 using Strings = std::vector<std::string>;
@@ -29,6 +32,12 @@ namespace
 {
 constexpr const char* kMenu = "RoomSelectionMenu";
 constexpr const char* kList = "RoomButtons";
+
+std::string Bytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
 
 class RoomSelectionMenuTest : public ::testing::Test
 {
@@ -121,40 +130,60 @@ TEST_F(RoomSelectionMenuTest, TheListHoldsBothSectionsInOrderWithTheirLabels)
     EXPECT_EQ(m_world->Unit(kMenu, "ButtonC:Alpha.xml").height, 37); // half the bar's height
 }
 
-// The empty room the game starts in is every new room's template, made by nobody: it is never
-// among the player's rooms, even where a settings file saved so lists it. In play the list leaves
-// it out; while rooms are built the player-made section begins with "New Room", which enters it.
-TEST_F(RoomSelectionMenuTest, TheStartRoomIsNoPlayersRoomAndTheEditorListsItAsNewRoom)
+// The empty room every new room is built from is a room file like any other to the list: the
+// room scan takes it when no list names it, a settings file that lists it keeps it, and the panel
+// shows the two sections only, building or playing. Pressing its button enters it; saving over it
+// is refused.
+TEST_F(RoomSelectionMenuTest, TheEmptyRoomIsListedAmongThePlayersRoomsAsAnyRoomFile)
 {
-    Boot({"Alpha.xml"}, {"EmptyRoom.xml", "Mine.xml"}, {"Alpha.xml"}, true);
-    ASSERT_TRUE(std::filesystem::exists(m_world->Folder() + "files/rooms/EmptyRoom.xml"));
-    EXPECT_EQ(m_world->Game().GetSettings().m_roomsMadeByPlayer, Strings({"Mine.xml"}));
-    const Strings played = {"MainText", "ButtonC:Alpha.xml", "UserText", "ButtonU:Mine.xml"};
-    EXPECT_EQ(m_world->ScrollListNames(kMenu, kList), played);
-    Open();
-    EXPECT_FALSE(m_world->Unit(kMenu, QUORB::RoomSelectionMenu::kNewRoomButton).visible);
-
-    // Building: "New Room" heads the player's rooms, and a press enters the empty room.
-    const Strings built = {"MainText", "ButtonC:Alpha.xml", "UserText",
-                           QUORB::RoomSelectionMenu::kNewRoomButton, "ButtonU:Mine.xml"};
-    for (const bool building : {true, false})
+    const struct
     {
-        SCOPED_TRACE(building ? "building" : "playing");
-        m_world->Send(kMenu, MSG_CloseMenuForced);
-        if (m_world->Game().IsCreatePuzzleMode() != building)
-            m_world->Console("togglecm");
+        const char* what;
+        Strings settings; // the player's rooms the settings file lists
+        Strings listed;   // the player's rooms after the scan
+    } cases[] = {
+        {"listed by the settings", {"EmptyRoom.xml", "Mine.xml"}, {"EmptyRoom.xml", "Mine.xml"}},
+        {"found by the scan", {"Mine.xml"}, {"Mine.xml", "EmptyRoom.xml"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_world.reset();
+        Boot({"Alpha.xml"}, c.settings, {"Alpha.xml"}, true);
+        ASSERT_TRUE(std::filesystem::exists(m_world->Folder() + "files/rooms/EmptyRoom.xml"));
+        EXPECT_EQ(m_world->Game().GetSettings().m_roomsMadeByPlayer, c.listed);
+        Strings rows = {"MainText", "ButtonC:Alpha.xml", "UserText"};
+        for (const std::string& room : c.listed)
+            rows.push_back("ButtonU:" + room);
+        for (const bool building : {false, true})
+        {
+            SCOPED_TRACE(building ? "building" : "playing");
+            if (m_world->Game().IsCreatePuzzleMode() != building)
+                m_world->Console("togglecm");
+            Open();
+            EXPECT_EQ(m_world->ScrollListNames(kMenu, kList), rows);
+            EXPECT_TRUE(m_world->Unit(kMenu, "ButtonU:EmptyRoom.xml").visible);
+            EXPECT_EQ(Label("ButtonU:EmptyRoom.xml"), "TextU=EmptyRoom");
+            m_world->Send(kMenu, MSG_CloseMenuForced);
+        }
+
         Open();
-        EXPECT_EQ(m_world->ScrollListNames(kMenu, kList), building ? built : played);
-        EXPECT_EQ(m_world->Unit(kMenu, QUORB::RoomSelectionMenu::kNewRoomButton).visible, building);
+        ASSERT_TRUE(m_world->Hover(kMenu, "ButtonU:Mine.xml", 0.1));
+        ASSERT_TRUE(m_world->Click(kMenu, "ButtonU:EmptyRoom.xml"));
+        EXPECT_EQ(LoadedRoom(), "EmptyRoom.xml");
+        EXPECT_EQ(m_world->MenuState(kMenu), BaseMenu::STATE_Closing);
+
+        const std::string file = m_world->Folder() + "files/rooms/EmptyRoom.xml";
+        const std::string before = Bytes(file);
+        m_world->Console("saveroom EmptyRoom.xml");
+        EXPECT_EQ(Bytes(file), before) << "never saved over";
+        m_world->Console("saveroom Other.xml");
+        QUORB::QUORBSettings saved;
+        QUORB::LoadSettingsFile(saved, m_world->Folder() + "files/xmlfiles/QUORBSettings.xml");
+        Strings kept = c.listed;
+        kept.push_back("Other.xml");
+        EXPECT_EQ(saved.m_roomsMadeByPlayer, kept) << "the settings keep it";
     }
-    m_world->Send(kMenu, MSG_CloseMenuForced);
-    m_world->Console("togglecm");
-    Open();
-    EXPECT_EQ(Label(QUORB::RoomSelectionMenu::kNewRoomButton), "TextN=New Room");
-    ASSERT_TRUE(m_world->Hover(kMenu, "ButtonU:Mine.xml", 0.1));
-    ASSERT_TRUE(m_world->Click(kMenu, QUORB::RoomSelectionMenu::kNewRoomButton));
-    EXPECT_EQ(LoadedRoom(), "EmptyRoom.xml");
-    EXPECT_EQ(m_world->MenuState(kMenu), BaseMenu::STATE_Closing);
 }
 
 TEST_F(RoomSelectionMenuTest, RoomsSavedLaterJoinTheirSection)

@@ -946,16 +946,28 @@ std::string ShownName(const std::string& name)
 {
     return name.size() > 24 ? name.substr(0, 12) + "..." + name.substr(name.size() - 9) : name;
 }
+
+// The file a typed name is saved as: a name ending in ".png", ".bmp", ".jpg" or ".jpeg" as it
+// is; any other name with something in its file name before its ending ("shot", "v1.2",
+// "shot.tga") is a PNG, ".png" added. A name that ends in a separator or has nothing before its
+// ending (".tga", "..") stays as typed, for plat::SaveRefusal to refuse.
+std::string ScreenShotFileName(const std::string& typed)
+{
+    const std::size_t separator = typed.find_last_of("/\\");
+    const std::string leaf = typed.substr(separator == std::string::npos ? 0 : separator + 1);
+    plat::D3DXIMAGE_FILEFORMAT format = plat::D3DXIFF_PNG;
+    if (leaf.empty() || plat::ImageFormatOfName(typed, format))
+        return typed;
+    const std::size_t dot = leaf.rfind('.');
+    if (dot != std::string::npos && leaf.find_first_not_of("\"'. ") >= dot)
+        return typed;
+    return typed + ".png";
+}
 } // namespace
 
 void CDorvoGfx::TakeScreenShot(std::string fileName)
 {
-    // A name typed without an ending is a picture all the same: it is saved as a PNG. A name
-    // that ends in a separator names no file and is refused as a folder.
-    const std::size_t base = fileName.find_last_of("/\\");
-    const std::size_t leaf = base == std::string::npos ? 0 : base + 1;
-    if (leaf < fileName.size() && fileName.find('.', leaf) == std::string::npos)
-        fileName += ".png";
+    fileName = ScreenShotFileName(fileName);
     // A typed name is checked now, so the player reads why it was refused.
     const std::string why =
         fileName.empty() ? std::string() : plat::SaveRefusal(fileName, plat::SaveKind::Image);

@@ -137,13 +137,14 @@ public:
     void SelectSceneTarget(unsigned pass) override;
 
     // Saves the next finished frame, read from the back buffer just before it is shown, in the
-    // format its name's ending asks for: ".png", ".bmp", ".jpg" or ".jpeg" (a name without an
-    // ending gets ".png"). An empty name gives "DorvoScrshot_<n>.png", n counting from 0 past
-    // every number already used in the working folder, so no earlier shot is overwritten. A
-    // given name that plat::SaveRefusal refuses as a picture (outside the run folder, another
-    // ending, nothing before the ending, a file name past 243 bytes, a folder that does not
-    // exist, in a data folder, not a regular file) gives one "ERROR:" line on the console and no
-    // shot; so does a shot that could not be written when its frame came.
+    // format its name's ending asks for: ".png", ".bmp", ".jpg" or ".jpeg"; a name without an
+    // ending or with any other one ("v1.2", "shot.tga") is a PNG, ".png" added. An empty name
+    // gives "DorvoScrshot_<n>.png", n counting from 0 past every number already used in the
+    // working folder, so no earlier shot is overwritten. A given name that plat::SaveRefusal
+    // refuses as a picture (outside the run folder, a folder, nothing before the ending, a file
+    // name past 243 bytes, a folder that does not exist, in a data folder, not a regular file)
+    // gives one "ERROR:" line on the console and no shot; so does a shot that could not be
+    // written when its frame came.
     void TakeScreenShot(std::string fileName);
 
     // ---- Post-processing (the queue is the post-processor's) ----

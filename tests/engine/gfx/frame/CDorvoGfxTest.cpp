@@ -670,8 +670,6 @@ TEST_F(CDorvoGfxTest, ScreenshotNamesThatLeaveTheRunFolderOrHitDataAreRefusedWit
         std::string name;
         std::string why;
     } refused[] = {
-        {"files/xmlfiles/QUORBSettings.xml", "a picture must be .png, .bmp, .jpg or .jpeg"},
-        {"InitGame.lua", "a picture must be .png, .bmp, .jpg or .jpeg"},
         {"textures/hud/AccIcon.png", "the folder holds the game's data"},
         {"TEXTURES\\hud\\new.png", "the folder holds the game's data"},
         {escape, "the name leaves the run folder"},
@@ -706,20 +704,28 @@ TEST_F(CDorvoGfxTest, ScreenshotNamesThatLeaveTheRunFolderOrHitDataAreRefusedWit
     Run("takescrshot plain.png");
     Run("takescrshot shots/Plain.PNG");
     Run("takescrshot bare");
+    Run("takescrshot InitGame.lua");
+    Run("takescrshot files/xmlfiles/QUORBSettings.xml");
     plat::DXUTRender3DEnvironment();
     EXPECT_EQ(testsupport::LoadPng("plain.png").width, 800);
     EXPECT_EQ(testsupport::LoadPng("bare.png").width, 800) << "a name without an ending is a PNG";
     EXPECT_EQ(testsupport::LoadPng("shots/Plain.PNG").width, 800);
+    // A file's own name with another ending names a picture beside it, never the file.
+    EXPECT_EQ(testsupport::LoadPng("InitGame.lua.png").width, 800);
+    EXPECT_EQ(ReadText("InitGame.lua"), "script");
+    EXPECT_EQ(testsupport::LoadPng("files/xmlfiles/QUORBSettings.xml.png").width, 800);
+    EXPECT_EQ(ReadText("files/xmlfiles/QUORBSettings.xml"), "settings");
     EXPECT_EQ(std::count_if(fs::directory_iterator("."), fs::directory_iterator(),
                             [](const fs::directory_entry& e)
                             { return e.path().filename().string().find(".tmp") != std::string::npos; }),
               0);
 }
 
-// A typed name is written in the format its ending asks for, in any case. A name with no file
-// in it, another ending, a file name the file system could not take or a folder that is not
-// there is refused on the spot with one "ERROR:" line and writes nothing; a shot that cannot be
-// written when its frame comes says so on the console too.
+// A typed name is written in the format its ending asks for, in any case; a name with another
+// ending, or none, is a PNG with ".png" added. A name with no file in it, nothing before its
+// ending, a file name the file system could not take or a folder that is not there is refused on
+// the spot with one "ERROR:" line and writes nothing; a shot that cannot be written when its
+// frame comes says so on the console too.
 TEST_F(CDorvoGfxTest, ScreenshotsTakeTheFormatTheirNameAsksAndNamesThatCannotBeWrittenAreRefused)
 {
     namespace fs = std::filesystem;
@@ -744,9 +750,16 @@ TEST_F(CDorvoGfxTest, ScreenshotsTakeTheFormatTheirNameAsksAndNamesThatCannotBeW
         std::string file;
         std::string signature;
     } written[] = {
-        {"a.jpg", "a.jpg", "\xFF\xD8\xFF"}, {"b.JPEG", "b.JPEG", "\xFF\xD8\xFF"},
-        {"c.bmp", "c.bmp", "BM"},           {"files/d.Png", "files/d.Png", "\x89PNG"},
-        {"e", "e.png", "\x89PNG"},          {longest, longest, "\x89PNG"},
+        {"a.jpg", "a.jpg", "\xFF\xD8\xFF"},
+        {"b.JPEG", "b.JPEG", "\xFF\xD8\xFF"},
+        {"c.bmp", "c.bmp", "BM"},
+        {"files/d.Png", "files/d.Png", "\x89PNG"},
+        {"e", "e.png", "\x89PNG"},
+        {longest, longest, "\x89PNG"},
+        {"level1.final", "level1.final.png", "\x89PNG"},
+        {"v1.2", "v1.2.png", "\x89PNG"},
+        {"files/shot.tga", "files/shot.tga.png", "\x89PNG"},
+        {"a.gif", "a.gif.png", "\x89PNG"},
     };
     for (const auto& entry : written)
         Run("takescrshot " + entry.typed);
@@ -773,7 +786,10 @@ TEST_F(CDorvoGfxTest, ScreenshotsTakeTheFormatTheirNameAsksAndNamesThatCannotBeW
         {"\"\"", "\"\".png", "the name has nothing before its ending"},
         {".png", ".png", "the name has nothing before its ending"},
         {"files/.JPG", "files/.JPG", "the name has nothing before its ending"},
-        {"a.gif", "a.gif", "a picture must be .png, .bmp, .jpg or .jpeg"},
+        {".tga", ".tga", "a picture must be .png, .bmp, .jpg or .jpeg"},
+        {"files/..", "files/..", "a picture must be .png, .bmp, .jpg or .jpeg"},
+        {std::string(240, 'x') + ".tga", "xxxxxxxxxxxx...x.tga.png",
+         "the file name is longer than 243 bytes"},
         {overlong, "zzzzzzzzzzzz...zzzzz.png", "the file name is longer than 243 bytes"},
         {"missing/a.png", "missing/a.png", "its folder does not exist"},
     };
