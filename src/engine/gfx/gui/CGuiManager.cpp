@@ -6,16 +6,6 @@ namespace dorvo
 {
 namespace gfx
 {
-namespace
-{
-void CollectTree(IScreenUnit* unit, std::vector<IScreenUnit*>& units)
-{
-    units.push_back(unit);
-    for (const auto& child : unit->GetChildren())
-        CollectTree(child.second.get(), units);
-}
-} // namespace
-
 CGuiManager::CGuiManager() = default;
 
 CGuiManager::~CGuiManager() = default;
@@ -50,7 +40,7 @@ void CGuiManager::Update(int ms)
     // The children too: a unit draws only itself, its owner draws its tree.
     m_frameUnits.clear();
     for (auto& entry : m_units)
-        CollectTree(entry.second.get(), m_frameUnits);
+        entry.second->CollectTree(m_frameUnits);
 }
 
 bool CGuiManager::HandleInput(const input::InputEvent* event, float dt)

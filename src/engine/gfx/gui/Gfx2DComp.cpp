@@ -19,12 +19,6 @@ namespace gfx
 {
 namespace
 {
-void CollectTree(IScreenUnit* unit, std::vector<IScreenUnit*>& units)
-{
-    units.push_back(unit);
-    for (const auto& child : unit->GetChildren())
-        CollectTree(child.second.get(), units);
-}
 
 // dt * 1000 toward zero, a value past the int range (or NaN) kept out of the cast.
 int WholeMilliseconds(float dt)
@@ -210,7 +204,7 @@ CTextSprite* Gfx2DComp::GetTextSprite(const std::string& name) const
 void Gfx2DComp::CollectUnits(std::vector<IScreenUnit*>& units) const
 {
     for (const auto& entry : m_units)
-        CollectTree(entry.second, units);
+        entry.second->CollectTree(units);
 }
 
 void Gfx2DComp::EditScrollList(IScreenUnit* unit, const std::string& listName, std::string unitName)

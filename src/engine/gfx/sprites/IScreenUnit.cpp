@@ -74,5 +74,11 @@ IScreenUnit* IScreenUnit::FindChild(const std::string& name) const
             return deeper;
     return nullptr;
 }
+void IScreenUnit::CollectTree(std::vector<IScreenUnit*>& units)
+{
+    units.push_back(this);
+    for (const auto& child : m_children)
+        child.second->CollectTree(units);
+}
 } // namespace gfx
 } // namespace dorvo

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace dorvo
 {
@@ -70,6 +71,8 @@ public:
     // name order; null when none.
     IScreenUnit* FindChild(const std::string& name) const;
     const ChildMap& GetChildren() const { return m_children; }
+    // Appends this unit, then its children's trees in name order, to units.
+    void CollectTree(std::vector<IScreenUnit*>& units);
 
 protected:
     ChildMap m_children;
