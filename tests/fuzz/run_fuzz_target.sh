@@ -5,8 +5,8 @@
 #   run_fuzz_target.sh timed   <binary> <corpus> <work> <seconds>  as long as asked
 # The target's files go to <work>/files (emptied when it starts), new inputs to <work>/new and
 # findings to <work>/findings, never into the corpus in git. A bounded run does the same work every
-# time on one commit: the same seed and input count, no corpus reloading, address randomisation
-# off where the machine allows it, and the same <work>/files path.
+# time on one commit: the same seed and input count, no corpus reloading, leaks looked for at its
+# end, address randomisation off where the machine allows it, and the same <work>/files path.
 # Findings are kept from run to run. Each one this run wrote is named at the end with the command
 # that replays it, and its bytes in base64 when it is small enough to copy from CI's log.
 # A dictionary <corpus>.dict (the format's words, one "..." a line) is used when there is one.
@@ -32,12 +32,15 @@ case "$mode" in
     ;;
   bounded)
     # Without address randomisation the comparisons libFuzzer learns from (pointers among them)
-    # repeat from run to run, so the same seed explores the same way.
+    # repeat from run to run, so the same seed explores the same way. Leaks are looked for when
+    # the run ends, not after each input: libFuzzer runs an input again when it counted more
+    # allocations than frees, and it counts those of its own memory-watching thread too, which
+    # starts while the first seeds run, so how many inputs a run tries would follow the machine.
     norandom=""
     if setarch "$(uname -m)" -R true 2>/dev/null; then norandom="setarch $(uname -m) -R"; fi
     # shellcheck disable=SC2086
-    $norandom "$binary" $common -close_fd_mask=3 -seed=1 -runs="$5" -reload=0 -print_final_stats=1 \
-      "$work/new" "$corpus" || status=$?
+    $norandom "$binary" $common -close_fd_mask=3 -seed=1 -runs="$5" -reload=0 -detect_leaks=0 \
+      -print_final_stats=1 "$work/new" "$corpus" || status=$?
     ;;
   timed)
     # shellcheck disable=SC2086
