@@ -22,9 +22,9 @@
 #include <unistd.h>
 
 // The fuzz programs never wait for the disk. What a sync promises is what survives a crash of the
-// machine, which no input can show, and its time follows whatever else uses the disk: a script
-// writing its 64 files costs 128 syncs, which on a shared disk came near libFuzzer's limit for
-// one input. Every call still goes where it went; it returns at once.
+// machine, which no input can show, and its time is not the input's but the disk's, which other
+// builds share: a script writing its 64 files costs 128 syncs, and each input has 25 s. Every call
+// still goes where it went; it returns at once.
 extern "C" int fsync(int)
 {
     return 0;
