@@ -20,7 +20,8 @@ endfunction()
 # dorvo_test_dir(<dir> <layer> [EXCLUDE <subdir>...] [LIBS <library>...])
 # One test program per *Test.cpp file under tests/<dir>, linked to <layer>, the shared
 # test support (headless, test clock, captured assertions) and any further LIBS. Sub-folders
-# that mirror a higher layer are excluded by the caller.
+# that mirror a higher layer are excluded by the caller. Each of its tests may run for
+# DORVO_TEST_TIMEOUT seconds, or DORVO_TEST_TIMEOUT_<program> where that is set.
 function(dorvo_test_dir dir layer)
   cmake_parse_arguments(ARG "" "" "EXCLUDE;LIBS" ${ARGN})
   file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*Test.cpp)
@@ -45,9 +46,13 @@ function(dorvo_test_dir dir layer)
     else()
       set(leaks 0)
     endif()
+    set(timeout ${DORVO_TEST_TIMEOUT})
+    if(DEFINED DORVO_TEST_TIMEOUT_${target})
+      set(timeout ${DORVO_TEST_TIMEOUT_${target}})
+    endif()
     gtest_discover_tests(${target}
       WORKING_DIRECTORY ${workdir}
-      PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=${leaks}" LABELS ${layer}
+      PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=${leaks}" LABELS ${layer} TIMEOUT ${timeout}
       DISCOVERY_TIMEOUT 60)
   endforeach()
 endfunction()

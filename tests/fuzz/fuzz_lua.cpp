@@ -13,6 +13,7 @@
 
 #include <lua.hpp>
 
+#include <cctype>
 #include <filesystem>
 #include <string>
 
@@ -51,9 +52,13 @@ void MakeRunFolder()
     ::mkfifo("run/Pipe.txt", 0600);
 }
 
+// A ".txt" or ".log" file, the ending in any case as the io library takes it ("Link.txT" is a
+// file of its own beside the link "Link.txt").
 bool IsScriptFile(const fs::path& path)
 {
-    const std::string extension = path.extension().string();
+    std::string extension = path.extension().string();
+    for (char& c : extension)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return extension == ".txt" || extension == ".log";
 }
 } // namespace

@@ -15,6 +15,7 @@
 #include "game/app/CQUORB.h"
 #include "game/room/CRoom.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -60,6 +61,19 @@ public:
     InGameFolder& operator=(const InGameFolder&) = delete;
 };
 
+// The game's folder: under <build>/gameworld/ as the tests' worlds are (four levels below the
+// repository, so the engine configuration's data folders resolve), named after the work folder
+// so that every run of the target plays in the same one.
+std::string GameFolder()
+{
+    const std::filesystem::path work(fuzzsupport::Folder());
+    const std::filesystem::path relative = work.lexically_relative(DORVO_BINARY_DIR);
+    std::string name =
+        relative.empty() || *relative.begin() == ".." ? work.filename().string() : relative.generic_string();
+    std::replace(name.begin(), name.end(), '/', '-');
+    return std::string(DORVO_BINARY_DIR) + "/gameworld/" + name;
+}
+
 void CheckTheWorldFinite(const char* when)
 {
     GobManager& gobs = GobManager::Instance();
@@ -86,6 +100,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     gametest::GameTestSetup setup;
     setup.copyRooms = true;
     setup.files["files/rooms/Fuzz.xml"] = kRoom;
+    setup.folder = GameFolder();
     s_world = new gametest::GameTestWorld(setup); // kept to the end of the run
     std::atexit(&RemoveGameFolder);
     if (!s_world->Booted())

@@ -7,6 +7,7 @@
 
 #include "platform/sound_events.h"
 #include "platform/sound_project.h"
+#include "platform/win32.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -84,6 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         if (what == 6)
         {
+            plat::testclock::Advance(1.0 / 30.0); // a frame of the game
             system->update();
             continue;
         }

@@ -3,37 +3,63 @@
 #   run_fuzz_target.sh replay  <binary> <corpus> <work>            every seed once
 #   run_fuzz_target.sh bounded <binary> <corpus> <work> <inputs>   fixed seed and input count
 #   run_fuzz_target.sh timed   <binary> <corpus> <work> <seconds>  as long as asked
-# New inputs go to <work>/new and findings to <work>/findings, never into the corpus in git.
+# The target's files go to <work>/files (emptied when it starts), new inputs to <work>/new and
+# findings to <work>/findings, never into the corpus in git. A bounded run does the same work every
+# time on one commit: the same seed and input count, no corpus reloading, leaks looked for at its
+# end, address randomisation off where the machine allows it, and the same <work>/files path.
+# Findings are kept from run to run. Each one this run wrote is named at the end with the command
+# that replays it, and its bytes in base64 when it is small enough to copy from CI's log.
 # A dictionary <corpus>.dict (the format's words, one "..." a line) is used when there is one.
 # The targets' own output (bad data is reported on standard error and output) is dropped while
 # fuzzing; libFuzzer and the sanitizers keep their own copy of standard error for findings.
 set -eu
 mode=$1 binary=$2 corpus=$3 work=$4
-# CI's runs start from nothing each time, so a commit always does the same work; longer runs
-# keep what they found for the next one.
-if [ "$mode" != timed ]; then rm -rf "$work"; fi
+# CI's runs start from nothing but their findings each time, so a commit always does the same
+# work; longer runs keep what they found for the next one.
+if [ "$mode" != timed ]; then rm -rf "$work/new"; fi
 mkdir -p "$work/new" "$work/findings"
+started="$work/started"
+: >"$started"
+DORVO_FUZZ_FOLDER="$work/files"
+export DORVO_FUZZ_FOLDER
 common="-timeout=25 -rss_limit_mb=2560 -artifact_prefix=$work/findings/"
 if [ -f "$corpus.dict" ]; then common="$common -dict=$corpus.dict"; fi
+status=0
 case "$mode" in
   replay)
     # shellcheck disable=SC2086
-    exec "$binary" $common -close_fd_mask=3 "$corpus"/*
+    "$binary" $common -close_fd_mask=3 "$corpus"/* || status=$?
     ;;
   bounded)
     # Without address randomisation the comparisons libFuzzer learns from (pointers among them)
-    # repeat from run to run, so the same seed explores the same way.
+    # repeat from run to run, so the same seed explores the same way. Leaks are looked for when
+    # the run ends, not after each input: libFuzzer runs an input again when it counted more
+    # allocations than frees, and it counts those of its own memory-watching thread too, which
+    # starts while the first seeds run, so how many inputs a run tries would follow the machine.
     norandom=""
     if setarch "$(uname -m)" -R true 2>/dev/null; then norandom="setarch $(uname -m) -R"; fi
     # shellcheck disable=SC2086
-    exec $norandom "$binary" $common -close_fd_mask=3 -seed=1 -runs="$5" -print_final_stats=1 "$work/new" "$corpus"
+    $norandom "$binary" $common -close_fd_mask=3 -seed=1 -runs="$5" -reload=0 -detect_leaks=0 \
+      -print_final_stats=1 "$work/new" "$corpus" || status=$?
     ;;
   timed)
     # shellcheck disable=SC2086
-    exec "$binary" $common -close_fd_mask=3 -max_total_time="$5" -print_final_stats=1 "$work/new" "$corpus"
+    "$binary" $common -close_fd_mask=3 -max_total_time="$5" -print_final_stats=1 \
+      "$work/new" "$corpus" || status=$?
     ;;
   *)
     echo "run_fuzz_target.sh: unknown mode $mode" >&2
     exit 2
     ;;
 esac
+find "$work/findings" -type f -newer "$started" | sort | while read -r finding; do
+  bytes=$(wc -c <"$finding")
+  echo "run_fuzz_target.sh: $(basename "$binary") found $finding ($bytes bytes); replay it with:"
+  echo "  DORVO_FUZZ_FOLDER=$DORVO_FUZZ_FOLDER $binary $finding"
+  if [ "$bytes" -le 16384 ]; then
+    echo "  its bytes in base64 (base64 -d into a file to replay it without this build folder):"
+    base64 -w 0 "$finding"
+    echo
+  fi
+done
+exit "$status"

@@ -40,15 +40,18 @@ namespace
 {
 constexpr double kFrameSeconds = 1.0 / 30.0;
 
-// A folder of its own four levels below the repository: <build>/gameworld/<process>-<n>/.
-std::string NewFolder()
+// `folder` made empty, or a folder of its own four levels below the repository:
+// <build>/gameworld/<process>-<n>/.
+std::string NewFolder(const std::string& named)
 {
     static std::atomic<int> s_serial{0};
-    const std::filesystem::path folder = std::filesystem::path(DORVO_BINARY_DIR) / "gameworld" /
-                                         (std::to_string(::getpid()) + "-" + std::to_string(++s_serial));
+    const std::filesystem::path folder =
+        !named.empty() ? std::filesystem::path(named)
+                       : std::filesystem::path(DORVO_BINARY_DIR) / "gameworld" /
+                             (std::to_string(::getpid()) + "-" + std::to_string(++s_serial));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
-    return folder.string() + "/";
+    return (folder / "").string();
 }
 
 std::string ReadWhole(const std::string& path)
@@ -76,7 +79,7 @@ bool GameTestWorld::WriteFile(const std::string& relative, const std::string& te
 
 void GameTestWorld::Boot(const GameTestSetup& setup)
 {
-    m_folder = NewFolder();
+    m_folder = NewFolder(setup.folder);
     m_previousFolder = std::filesystem::current_path().string();
     m_fullScreen = setup.fullScreen;
 

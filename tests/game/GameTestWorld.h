@@ -70,6 +70,10 @@ struct GameTestSetup
     // Runs in the world's folder just before the application starts (the menu test world files
     // the menu classes and starts its recorders here).
     std::function<void()> beforeInit;
+    // The world's folder, made afresh, four levels below the repository as the default one is (a
+    // fuzz target's, whose path must not change from run to run); by default
+    // <build>/gameworld/<process>-<n>/.
+    std::string folder;
 };
 
 class GameTestWorld

@@ -10,6 +10,7 @@
 #include "engine/StateMachineComponent.h"
 #include "engine/gfx/frame/CDorvoGfx.h"
 #include "engine/phy/DynamicsEngine.h"
+#include "platform/win32.h"
 
 #include <sanitizer/common_interface_defs.h>
 
@@ -19,6 +20,20 @@
 #include <fstream>
 #include <iterator>
 #include <unistd.h>
+
+// The fuzz programs never wait for the disk. What a sync promises is what survives a crash of the
+// machine, which no input can show, and its time is not the input's but the disk's, which other
+// builds share: a script writing its 64 files costs 128 syncs, and each input has 25 s. Every call
+// still goes where it went; it returns at once.
+extern "C" int fsync(int)
+{
+    return 0;
+}
+
+extern "C" int fdatasync(int)
+{
+    return 0;
+}
 
 namespace fuzzsupport
 {
@@ -42,13 +57,35 @@ void Init()
     setenv("DORVO_HEADLESS", "1", 1);
     namespace fs = std::filesystem;
     s_previous = fs::current_path().string();
-    std::string pattern = (fs::temp_directory_path() / "dorvo-fuzz-XXXXXX").string();
-    if (char* made = ::mkdtemp(pattern.data()))
+    // The runner names the folder, so every run of a target works under the same path (a random
+    // name would reach libFuzzer through the comparisons the path checks make, and each run would
+    // try other inputs). Run by hand, a target takes a fresh temporary folder.
+    std::error_code ec;
+    if (const char* named = std::getenv("DORVO_FUZZ_FOLDER"); named && *named)
     {
-        s_folder = made;
-        std::atexit(&RemoveFolder);
+        fs::remove_all(named, ec);
+        if (fs::create_directories(named, ec))
+            s_folder = fs::absolute(named, ec).string();
     }
+    else
+    {
+        std::string pattern = (fs::temp_directory_path() / "dorvo-fuzz-XXXXXX").string();
+        if (char* made = ::mkdtemp(pattern.data()))
+            s_folder = made;
+    }
+    if (s_folder.empty())
+        Fail("cannot make the work folder");
+    std::atexit(&RemoveFolder);
     common::SetAssertHandler(&CountAssert);
+    // Time moves only when a target moves it, as in the tests: on the system clock, what a frame
+    // or a sound update does would follow the machine's load.
+    plat::testclock::Enable(true);
+    plat::testclock::Set(1.0);
+}
+
+const std::string& Folder()
+{
+    return s_folder;
 }
 
 InWorkFolder::InWorkFolder()

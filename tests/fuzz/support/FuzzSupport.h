@@ -1,4 +1,4 @@
-// What every fuzz target shares: a headless start in a fresh temporary folder (removed at exit),
+// What every fuzz target shares: a headless start in a fresh folder (removed at exit),
 // files written there from the input, and checks beyond "no crash" that stop the run with a
 // message when they fail.
 #pragma once
@@ -9,10 +9,13 @@
 
 namespace fuzzsupport
 {
-// Call from LLVMFuzzerInitialize: DORVO_HEADLESS=1, a fresh temporary folder for the target's
-// files, failed assertions silenced (bad data may trip them; they report and continue as in the
-// game).
+// Call from LLVMFuzzerInitialize: DORVO_HEADLESS=1, a fresh folder for the target's files
+// (DORVO_FUZZ_FOLDER, which the runner sets, or a temporary one), failed assertions silenced (bad
+// data may trip them; they report and continue as in the game), and the test clock, which moves
+// only when the target moves it.
 void Init();
+// The folder Init made (absolute).
+const std::string& Folder();
 
 // While alive, the working folder is the temporary one; the previous one comes back afterwards,
 // so libFuzzer finds the inputs and writes findings where the command line says.

@@ -364,6 +364,9 @@ TEST(GameProfilesTest, ADamagedProfileKeepsItsRoomsThroughASave)
         Names({"A.xml", "B.xml"}) + "</Profile></File>";
     setup.files["files/profiles/Odd.xml"] = ProfileFile({"A.xml", "../B.xml"});
     setup.files["files/profiles/Broken.xml"] = "<File><Profile>" + Names({"A.xml"});
+    // The profile folder named as the game's Startup.lua names it, relative to the run folder, so
+    // the line naming a kept profile fits the console's line length wherever the checkout lies.
+    setup.startupLines = "PROFILE_PATH = \"files/profiles/\"\n";
     GameTestWorld world(setup);
     ASSERT_TRUE(world.Booted());
     QUORB::CQUORB& game = world.Game();
@@ -385,7 +388,7 @@ TEST(GameProfilesTest, ADamagedProfileKeepsItsRoomsThroughASave)
         ASSERT_TRUE(game.GetProfile()->partlyRead);
         const std::vector<std::string> quit = OutputOf([&] { EXPECT_TRUE(game.SaveProfileAndSettings()); });
         EXPECT_TRUE(
-            Has(quit, ">ERROR: " + profiles + name +
+            Has(quit, std::string(">ERROR: files/profiles/") + name +
                           " could not be read whole when it was loaded; it is kept as it is, not saved over"))
             << ::testing::PrintToString(quit);
         EXPECT_FALSE(game.SaveProfile());

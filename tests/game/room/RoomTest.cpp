@@ -314,7 +314,11 @@ TEST(Room, LoadingBoundsThePuzzlesToTheFacesAndKeepsNamesInThePuzzleFolder)
 
 TEST(Room, SavingWritesThePuzzleFilesAndThenTheRoomFile)
 {
-    GameTestWorld world(RoomSetup());
+    // The folders named as the game's Startup.lua names them, relative to the run folder, so a
+    // message names the puzzle file within the console's line length wherever the checkout lies.
+    GameTestSetup setup = RoomSetup();
+    setup.startupLines = "ROOM_PATH = \"files/rooms/\"\nPUZZLE_PATH = \"files/puzzles/\"\n";
+    GameTestWorld world(setup);
     ASSERT_TRUE(world.Booted());
     world.Frames(2);
     QUORB::CRoom* room = world.Game().GetRoom();

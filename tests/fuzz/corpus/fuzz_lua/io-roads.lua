@@ -1,5 +1,5 @@
 -- Every road of the io library that names a file, on every kind of name the rules refuse.
-local names = {'Link.txt', 'Hard.txt', 'Pipe.txt', '../Outside.txt', '../Linked.txt', '/tmp/x.txt',
+local names = {'Link.txt', 'Hard.txt', 'Pipe.txt', '../Outside.txt', '../Linked.txt', '/x.txt',
                'Notes.xml', 'a\0.txt', '', '.', 'run/', '/dev/zero'}
 local modes = {'r', 'rb', 'w', 'a', 'r+', 'w+b', 'a+', 'rw', 'x', ''}
 for _, n in ipairs(names) do
