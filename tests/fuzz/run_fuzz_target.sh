@@ -5,8 +5,9 @@
 #   run_fuzz_target.sh timed   <binary> <corpus> <work> <seconds>  as long as asked
 # The target's files go to <work>/files (emptied when it starts), new inputs to <work>/new and
 # findings to <work>/findings, never into the corpus in git. A bounded run does the same work every
-# time on one commit: the same seed and input count, no corpus reloading, leaks looked for at its
-# end, address randomisation off where the machine allows it, and the same <work>/files path.
+# time on one commit in one checkout folder: the same seed and input count, no corpus reloading,
+# leaks looked for at its end, address randomisation off where the machine allows it, the same
+# <work>/files path, and the program started in <work> with the same arguments and environment.
 # Findings are kept from run to run. Each one this run wrote is named at the end with the command
 # that replays it, and its bytes in base64 when it is small enough to copy from CI's log.
 # A dictionary <corpus>.dict (the format's words, one "..." a line) is used when there is one.
@@ -38,9 +39,19 @@ case "$mode" in
     # starts while the first seeds run, so how many inputs a run tries would follow the machine.
     norandom=""
     if setarch "$(uname -m)" -R true 2>/dev/null; then norandom="setarch $(uname -m) -R"; fi
+    # Even so the stack's addresses follow the size of the environment and of the arguments the
+    # program starts with, and libFuzzer learns from comparisons with stack pointers: so the
+    # program starts in its work folder under one name, with arguments that name nothing outside
+    # it and an environment of its own, whoever calls this script and from wherever.
+    ln -sfn "$binary" "$work/target"
+    ln -sfn "$corpus" "$work/seeds"
+    dict=""
+    if [ -f "$corpus.dict" ]; then ln -sfn "$corpus.dict" "$work/seeds.dict" && dict="-dict=seeds.dict"; fi
     # shellcheck disable=SC2086
-    $norandom "$binary" $common -close_fd_mask=3 -seed=1 -runs="$5" -reload=0 -detect_leaks=0 \
-      -print_final_stats=1 "$work/new" "$corpus" || status=$?
+    (cd "$work" && env -i PATH=/usr/bin:/bin DORVO_HEADLESS=1 DORVO_FUZZ_FOLDER=files \
+      $norandom ./target -timeout=25 -rss_limit_mb=2560 -artifact_prefix=findings/ $dict \
+      -close_fd_mask=3 -seed=1 -runs="$5" -reload=0 -detect_leaks=0 -print_final_stats=1 new seeds) ||
+      status=$?
     ;;
   timed)
     # shellcheck disable=SC2086
