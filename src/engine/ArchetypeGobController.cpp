@@ -48,7 +48,6 @@ void ArchetypeGobController::LoadFile(Gob* gob)
                 ": the name leaves the run folder";
     else if (XmlLoadFile(m_FileName, document, error))
     {
-        document.SetValue(m_FileName); // what the components say of it names the file
         root = document.FirstChildElement("File");
         if (root == nullptr)
             error = m_FileName + ": no \"File\" root element";

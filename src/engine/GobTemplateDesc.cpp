@@ -11,7 +11,6 @@ bool GobTemplateDesc::LoadFile(const std::string& fileName, std::string& error)
     TiXmlDocument document;
     if (!XmlLoadFile(fileName, document, error))
         return false;
-    document.SetValue(fileName); // what the lists say of it names the file
     const TiXmlElement* root = document.FirstChildElement("File");
     if (root == nullptr)
     {

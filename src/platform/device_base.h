@@ -217,7 +217,7 @@ public:
     bool OnTextureReadBack(Texture& texture, UINT level, std::vector<std::uint32_t>& pixels);
     // Whether the backend holds every texture's pixels itself (OpenGL), so that the pixels a
     // texture keeps are a second copy; the headless device has only those.
-    virtual bool HoldsTexturePixels() const = 0;
+    bool HoldsTexturePixels() const { return !KeepsTexturePixels(D3DUSAGE_RENDERTARGET); }
     void OnBufferWritten(BufferCore& buffer, UINT offset, UINT size, bool discard);
 
     // Registry, log, counters.

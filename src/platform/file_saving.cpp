@@ -167,8 +167,7 @@ std::string CheckedTarget(const std::string& path, SaveKind kind, std::string& w
     }
     // A picture named by its ending alone (".png", a typed `"".png`) is a hidden file, or one the
     // player meant to name and did not.
-    if (kind == SaveKind::Image &&
-        leaf.find_first_not_of("\"'. ") >= leaf.size() - LowerExtension(leaf).size())
+    if (kind == SaveKind::Image && NothingBeforeEnding(leaf))
     {
         why = "the name has nothing before its ending";
         return std::string();
@@ -216,6 +215,11 @@ std::string CheckedTarget(const std::string& path, SaveKind kind, std::string& w
     return target;
 }
 } // namespace
+
+bool NothingBeforeEnding(const std::string& leaf)
+{
+    return leaf.find_first_not_of("\"'. ") >= leaf.size() - LowerExtension(leaf).size();
+}
 
 std::string SaveRefusal(const std::string& path, SaveKind kind)
 {

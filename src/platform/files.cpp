@@ -268,13 +268,16 @@ int OpenRegularForReading(const std::string& resolved, struct stat& info, OpenFa
 }
 
 template <class Bytes>
-bool ReadDataFileInto(const std::string& path, DataKind kind, Bytes& bytes, std::string& error)
+bool ReadDataFileInto(const std::string& path, DataKind kind, Bytes& bytes, std::string& error,
+                      OpenFailure* openFailure)
 {
     bytes.clear();
     const std::string resolved = Resolve(path, Want::File);
     struct stat info = {};
     OpenFailure failure = OpenFailure::None;
     const int fd = OpenRegularForReading(resolved, info, failure);
+    if (openFailure)
+        *openFailure = failure;
     if (fd < 0)
     {
         error = path + ": " + OpenFailureText(failure, info, nullptr);
@@ -345,15 +348,16 @@ std::uint64_t SetDataFileLimit(DataKind kind, std::uint64_t bytes)
     return previous;
 }
 
-bool ReadDataFile(const std::string& path, DataKind kind, std::string& bytes, std::string& error)
+bool ReadDataFile(const std::string& path, DataKind kind, std::string& bytes, std::string& error,
+                  OpenFailure* failure)
 {
-    return ReadDataFileInto(path, kind, bytes, error);
+    return ReadDataFileInto(path, kind, bytes, error, failure);
 }
 
 bool ReadDataFile(const std::string& path, DataKind kind, std::vector<unsigned char>& bytes,
-                  std::string& error)
+                  std::string& error, OpenFailure* failure)
 {
-    return ReadDataFileInto(path, kind, bytes, error);
+    return ReadDataFileInto(path, kind, bytes, error, failure);
 }
 
 namespace

@@ -74,6 +74,10 @@ enum class SaveKind
 // Empty when `path` may be written as `kind`; otherwise why not, e.g. "the name leaves the run
 // folder" or "it is a FIFO, not a regular file".
 std::string SaveRefusal(const std::string& path, SaveKind kind);
+// Whether the file name `leaf` (no folder) has nothing but quotes, dots and spaces before its
+// ending (".png", `"".png`, ".."): a picture of such a name is refused, a hidden file or one the
+// player meant to name and did not.
+bool NothingBeforeEnding(const std::string& leaf);
 // Writes `bytes` as the file at `path`. False, with `error` the one line to report ("<path>:
 // <why>", for the caller to add what follows), when the name is refused or the write failed;
 // the old file, if any, is then left as it was.
@@ -138,10 +142,12 @@ std::uint64_t SetDataFileLimit(DataKind kind, std::uint64_t bytes);
 // `bytes` empty and `error` the one line to report ("<path>: <why>", without a line break, for
 // the caller to add what follows), when the file cannot be opened ("cannot open the file"), is
 // not a regular file ("it is a FIFO, not a regular file"), is larger than the kind's limit
-// ("200 MB, more than the 64 MB a text data file may hold") or cannot be read.
-bool ReadDataFile(const std::string& path, DataKind kind, std::string& bytes, std::string& error);
+// ("200 MB, more than the 64 MB a text data file may hold") or cannot be read. `failure`, when
+// given, says whether and why the open failed (None once the file is open).
+bool ReadDataFile(const std::string& path, DataKind kind, std::string& bytes, std::string& error,
+                  OpenFailure* failure = nullptr);
 bool ReadDataFile(const std::string& path, DataKind kind, std::vector<unsigned char>& bytes,
-                  std::string& error);
+                  std::string& error, OpenFailure* failure = nullptr);
 
 // Whether a name that data or a script gives (an archetype file, a texture, a mesh, an effect,
 // a sound file) stays inside the folder it is joined to: not empty, at most kMaxDataNameLength

@@ -866,9 +866,10 @@ bool ParseFxFile(const std::string& path, FxEffectDesc& effect, std::string& err
 {
     effect = FxEffectDesc();
     std::string text;
-    if (!ReadDataFile(path, DataKind::Text, text, error))
+    OpenFailure failure = OpenFailure::None;
+    if (!ReadDataFile(path, DataKind::Text, text, error, &failure))
     {
-        if (error == path + ": cannot open the file")
+        if (failure == OpenFailure::CannotOpen)
             error = path + ": cannot be read";
         return false;
     }

@@ -200,7 +200,6 @@ public:
 
 protected:
     bool KeepsTexturePixels(DWORD usage) const override { return (usage & D3DUSAGE_RENDERTARGET) == 0; }
-    bool HoldsTexturePixels() const override { return true; }
 
     void BackendCreate(ResourceCore& resource) override
     {

@@ -66,7 +66,6 @@ protected:
     void BackendReset() override {}
     void BackendShutdown() override {}
     bool KeepsTexturePixels(DWORD) const override { return true; }
-    bool HoldsTexturePixels() const override { return false; }
 
 private:
     std::function<void()> m_onPresent;

@@ -23,7 +23,8 @@ started="$work/started"
 : >"$started"
 DORVO_FUZZ_FOLDER="$work/files"
 export DORVO_FUZZ_FOLDER
-common="-timeout=25 -rss_limit_mb=2560 -artifact_prefix=$work/findings/"
+limits="-timeout=25 -rss_limit_mb=2560"
+common="$limits -artifact_prefix=$work/findings/"
 if [ -f "$corpus.dict" ]; then common="$common -dict=$corpus.dict"; fi
 status=0
 case "$mode" in
@@ -47,9 +48,15 @@ case "$mode" in
     ln -sfn "$corpus" "$work/seeds"
     dict=""
     if [ -f "$corpus.dict" ]; then ln -sfn "$corpus.dict" "$work/seeds.dict" && dict="-dict=seeds.dict"; fi
+    # The sanitizers' options a caller sets on purpose go along.
+    sanitizers=""
+    for name in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS; do
+      eval "value=\${$name-}"
+      if [ -n "$value" ]; then sanitizers="$sanitizers $name=$value"; fi
+    done
     # shellcheck disable=SC2086
-    (cd "$work" && env -i PATH=/usr/bin:/bin DORVO_HEADLESS=1 DORVO_FUZZ_FOLDER=files \
-      $norandom ./target -timeout=25 -rss_limit_mb=2560 -artifact_prefix=findings/ $dict \
+    (cd "$work" && env -i PATH=/usr/bin:/bin DORVO_HEADLESS=1 DORVO_FUZZ_FOLDER=files $sanitizers \
+      $norandom ./target $limits -artifact_prefix=findings/ $dict \
       -close_fd_mask=3 -seed=1 -runs="$5" -reload=0 -detect_leaks=0 -print_final_stats=1 new seeds) ||
       status=$?
     ;;

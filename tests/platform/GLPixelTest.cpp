@@ -5,7 +5,9 @@
 #include "VirtualDisplay.h"
 
 #include "platform/d3dx9.h"
+#include "platform/device_base.h"
 #include "platform/device_debug.h"
+#include "platform/device_resources.h"
 #include "platform/frame_driver.h"
 #include "platform/image_codec.h"
 
@@ -451,6 +453,8 @@ TEST_F(GLPixelTest, AFileTextureIsDrawnReadAndWrittenThroughTheDevice)
     IDirect3DTexture9* texture = nullptr;
     ASSERT_TRUE(SUCCEEDED(D3DXCreateTextureFromFileW(device, L"pattern.png", &texture)));
     ASSERT_EQ(texture->GetLevelCount(), 7u);
+    // The reads and the write below take the device's road only without a copy of the pixels.
+    ASSERT_FALSE(plat::detail::AsTexture(texture)->KeepsPixels()) << "the texture keeps its own pixels";
 
     // Level 1 read back: each texel the mean of the four above it, as the loader made it.
     D3DLOCKED_RECT locked;

@@ -77,7 +77,8 @@ protected:
     void UseLayout(const char* layout, DWORD probe, const std::string& probeName)
     {
         ASSERT_EQ(testsupport::RunOnDisplay(m_display, {"setxkbmap", layout}), 0) << "setxkbmap " << layout;
-        PumpUntil([&] { return KeyNameAt(probe) == probeName; });
+        ASSERT_TRUE(PumpUntil([&] { return KeyNameAt(probe) == probeName; }))
+            << "the layout " << layout << " did not reach SDL";
     }
 
     testsupport::VirtualDisplay m_display;

@@ -28,7 +28,6 @@ const TiXmlElement* LoadRecord(TiXmlDocument& document, const std::string& path)
         DORVO_LOG("LoadRecord: %s; nothing is read from it", error.c_str());
         return nullptr;
     }
-    document.SetValue(path);
     const TiXmlElement* root = document.RootElement();
     const TiXmlElement* record = root != nullptr ? root->FirstChildElement() : nullptr;
     if (record == nullptr)

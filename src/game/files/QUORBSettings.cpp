@@ -278,7 +278,6 @@ bool ReadSettingsFile(QUORBSettings& settings, const std::string& path, const ch
         settings.partlyRead = plat::FileExists(path);
         return false;
     }
-    document.SetValue(path);
     const TiXmlElement* root = document.RootElement();
     const TiXmlElement* record = root != nullptr ? root->FirstChildElement() : nullptr;
     if (record == nullptr)

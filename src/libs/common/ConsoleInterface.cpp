@@ -529,7 +529,8 @@ bool ConsoleInterface::HandleInput(const dorvo::input::InputEvent& event)
                            : static_cast<std::uint32_t>(NextCharacter(m_inputLine, m_cursor));
             break;
         case KEY_DELETE: // the character after the cursor; nothing at the end of the line
-            if (m_cursor < m_inputLine.size())
+            // Like Backspace, only on lines that fit the console window's input strip.
+            if (m_cursor < m_inputLine.size() && Utf8Length(m_inputLine) <= m_inputLineWidth)
                 m_inputLine.erase(m_cursor, NextCharacter(m_inputLine, m_cursor) - m_cursor);
             break;
         default:
@@ -568,29 +569,32 @@ bool ConsoleInterface::HandleInput(const dorvo::input::InputEvent& event)
             m_cursor = 0;
             m_enterPressed = false;
             WriteToConsole(line, FF_Execute, true);
+            return true;
         }
-        return true;
+        return false;
     case KEY_UP:
         if (m_upPressed)
         {
             HistoryBack();
             m_upPressed = false;
+            return true;
         }
-        return true;
+        return false;
     case KEY_DOWN:
         if (m_downPressed)
         {
             HistoryForward();
             m_downPressed = false;
+            return true;
         }
-        return true;
+        return false;
     case KEY_LSHIFT:
     case KEY_RSHIFT:
         m_shiftHeld = false;
         return false;
-    case KEY_BACK:
-        return true;
     default:
+        // A release the console did not see pressed (a key held down before it opened) goes on
+        // to whoever took the press.
         return false;
     }
 }

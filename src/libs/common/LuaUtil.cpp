@@ -343,8 +343,11 @@ int SafeDoFile(lua_State* L)
     return lua_gettop(L) - top;
 }
 
+// The collection under the memory limit (a finaliser that grows is refused); the protected
+// call's own closure is made before, outside it, so a state full of garbage is still collected.
 int CollectGarbage(lua_State* L)
 {
+    s_budget.collecting = true;
     lua_gc(L, LUA_GCCOLLECT, 0);
     return 0;
 }
@@ -573,7 +576,6 @@ bool LuaUtil::RunScript(const char* name, std::string* failure)
     // its error ends the collection, not the program.
     if (s_budget.runs == 0)
     {
-        s_budget.collecting = true;
         if (lua_cpcall(m_state, &CollectGarbage, nullptr) != 0)
             lua_pop(m_state, 1);
         s_budget.collecting = false;

@@ -291,5 +291,8 @@ bool XmlLoadFile(const std::string& fileName, TiXmlDocument& document, std::stri
     std::string text;
     if (!plat::ReadDataFile(fileName, plat::DataKind::Text, text, error))
         return false;
-    return XmlParseText(text, fileName, document, error, limits);
+    if (!XmlParseText(text, fileName, document, error, limits))
+        return false;
+    document.SetValue(fileName); // what readers say of its elements names the file
+    return true;
 }

@@ -44,8 +44,9 @@ constexpr XmlLimits kXmlDataLimits = {std::size_t{8} << 20, 300000, 600000, "an 
 constexpr XmlLimits kXmlGameFileLimits = {std::size_t{4} << 20, 70000, 140000,
                                           "a room, puzzle or profile file"};
 
-// Loads and parses a file into `document` (cleared first). On failure returns false, leaves
-// `document` empty and sets `error` to the one line to report (without a line break).
+// Loads and parses a file into `document` (cleared first), named after the file so that a
+// line about one of its elements names the file. On failure returns false, leaves `document`
+// empty and sets `error` to the one line to report (without a line break).
 bool XmlLoadFile(const std::string& fileName, TiXmlDocument& document, std::string& error,
                  const XmlLimits& limits = kXmlDataLimits);
 

@@ -199,6 +199,28 @@ TEST(ManipulatorDelete, AnOpenConsoleTakesEveryKeyAndDeleteEditsItsLine)
     EXPECT_EQ(editor.puzzle().GetBudgetLeft(), 5);
 }
 
+// A key held down before the console opened and let go behind it is let go in the editor too:
+// Backspace held over an empty selection leaves no deletion waiting for the next widget placed.
+TEST(ManipulatorDelete, AKeyLetGoBehindTheOpenConsoleIsLetGoInTheEditor)
+{
+    Editor editor;
+    ASSERT_TRUE(editor.ready);
+    editor.puzzle().SetBudgetLeft(5);
+    editor.world->KeyDown(kBackspace);
+    ASSERT_TRUE(editor.manipulator().IsDeleteRequested());
+    editor.world->Key(kGrave);
+    editor.world->Frames(16);
+    ASSERT_TRUE(editor.game().IsConsoleShown());
+    editor.world->KeyUp(kBackspace);
+    EXPECT_FALSE(editor.manipulator().IsDeleteRequested());
+    editor.world->Key(kGrave);
+    editor.world->Frames(16);
+    ASSERT_FALSE(editor.game().IsConsoleShown());
+    Gob* placed = ClickPlatform(editor, Editor::Front(-4.0f, 0.0f));
+    EXPECT_NE(placed, nullptr);
+    EXPECT_EQ(editor.Widgets().size(), 1u);
+}
+
 // Space clears the widget type and the selection, but a widget being created stays selected
 // (and is filed when the button is let go).
 TEST(ManipulatorDelete, SpaceClearsTheTypeAndTheSelectionUnlessCreating)

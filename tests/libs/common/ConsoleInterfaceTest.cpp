@@ -519,8 +519,8 @@ TEST_F(ConsoleInterfaceTest, WhichKeysAreTaken)
     };
     const Case cases[] = {
         {KEY_GRAVE, 1, false}, {KEY_GRAVE, 0, false},   {KEY_A, 1, true},        {KEY_A, 0, false},
-        {KEY_F1, 1, true},     {KEY_BACK, 0, true},     {KEY_RETURN, 0, true},   {KEY_UP, 0, true},
-        {KEY_DOWN, 0, true},   {KEY_LSHIFT, 0, false},  {KEY_RSHIFT, 1, true},   {KEY_RSHIFT, 0, false},
+        {KEY_F1, 1, true},     {KEY_BACK, 0, false},    {KEY_RETURN, 0, false},  {KEY_UP, 0, false},
+        {KEY_DOWN, 0, false},  {KEY_LSHIFT, 0, false},  {KEY_RSHIFT, 1, true},   {KEY_RSHIFT, 0, false},
         {MOUSE_X, 5, false},   {KEY_A, 2, false},       {TEXT_INPUT, 'b', true}, {KEY_DELETE, 1, true},
         {KEY_INSERT, 1, true}, {TEXT_INPUT, '`', true},
     };
@@ -531,6 +531,11 @@ TEST_F(ConsoleInterfaceTest, WhichKeysAreTaken)
     }
     EXPECT_EQ("b", ConsoleInterface::Instance().GetInputLine()) << "keys name positions; text types";
     EXPECT_TRUE(Lines().empty()); // Enter up without its down runs nothing
+    // A release the console saw pressed is its own.
+    EXPECT_TRUE(Key(KEY_UP, 1));
+    EXPECT_TRUE(Key(KEY_UP, 0));
+    EXPECT_TRUE(Key(KEY_RETURN, 1));
+    EXPECT_TRUE(Key(KEY_RETURN, 0));
 }
 
 TEST_F(ConsoleInterfaceTest, CursorEditing)

@@ -958,8 +958,7 @@ std::string ScreenShotFileName(const std::string& typed)
     plat::D3DXIMAGE_FILEFORMAT format = plat::D3DXIFF_PNG;
     if (leaf.empty() || plat::ImageFormatOfName(typed, format))
         return typed;
-    const std::size_t dot = leaf.rfind('.');
-    if (dot != std::string::npos && leaf.find_first_not_of("\"'. ") >= dot)
+    if (leaf.find('.') != std::string::npos && plat::NothingBeforeEnding(leaf))
         return typed;
     return typed + ".png";
 }
