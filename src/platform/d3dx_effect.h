@@ -1,6 +1,6 @@
-// The effect and the effect pool behind ID3DXEffect and ID3DXEffectPool: one implementation
-// for both devices, over the parsed description (fx_model.h), the CPU value stores
-// (fx_values.h) and what the device built for the passes (fx_programs.h).
+// The effect behind ID3DXEffect: one implementation for both devices, over the parsed
+// description (fx_model.h), the CPU value stores (fx_values.h and, for shared parameters, the
+// pool's, d3dx_effect_pool.h) and what the device built for the passes (fx_programs.h).
 //
 // Handles are addresses inside a block the effect owns, one byte per addressable thing (every
 // parameter node, technique, pass and annotation), all zero: any other pointer is read as a
@@ -8,12 +8,11 @@
 #pragma once
 
 #include "platform/d3dx9effect.h"
+#include "platform/d3dx_effect_pool.h"
 #include "platform/device_base.h"
 #include "platform/fx_programs.h"
-#include "platform/fx_shared.h"
 #include "platform/fx_values.h"
 
-#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -22,29 +21,6 @@
 
 namespace plat::detail
 {
-class EffectPool final : public ID3DXEffectPool
-{
-public:
-    ULONG AddRef() override { return ++m_count; }
-    ULONG Release() override;
-
-    FxSharedPool& Declarations() { return m_declarations; }
-    FxValueStore& Values() { return m_values; }
-    // The value slot of a shared parameter; the first declaration of a name adds it with its
-    // default.
-    std::size_t SlotFor(const FxParameterDesc& parameter);
-
-private:
-    ~EffectPool() override = default;
-
-    ULONG m_count = 1;
-    FxSharedPool m_declarations;
-    FxValueStore m_values;
-    std::map<std::string, std::size_t> m_slots;
-};
-
-EffectPool* AsEffectPool(ID3DXEffectPool* pool);
-
 // One addressable parameter: a top-level parameter, an element of an array, or a member of a
 // struct (of one element). Its cells are a run of its top-level parameter's value.
 struct FxNode
@@ -71,13 +47,13 @@ public:
     ULONG AddRef() override { return ++m_count; }
     ULONG Release() override;
 
-    // ---- Description ----
+    // ---- Description (d3dx_effect_handles.cpp) ----
     HRESULT GetDesc(D3DXEFFECT_DESC* desc) override;
     HRESULT GetParameterDesc(D3DXHANDLE parameter, D3DXPARAMETER_DESC* desc) override;
     HRESULT GetTechniqueDesc(D3DXHANDLE technique, D3DXTECHNIQUE_DESC* desc) override;
     HRESULT GetPassDesc(D3DXHANDLE pass, D3DXPASS_DESC* desc) override;
 
-    // ---- Handles ----
+    // ---- Handles (d3dx_effect_handles.cpp) ----
     D3DXHANDLE GetParameter(D3DXHANDLE parent, UINT index) override;
     D3DXHANDLE GetParameterByName(D3DXHANDLE parent, const char* name) override;
     D3DXHANDLE GetParameterBySemantic(D3DXHANDLE parent, const char* semantic) override;
@@ -116,7 +92,7 @@ public:
     HRESULT SetTexture(D3DXHANDLE parameter, IDirect3DBaseTexture9* texture) override;
     HRESULT GetTexture(D3DXHANDLE parameter, IDirect3DBaseTexture9** texture) override;
 
-    // ---- Drawing ----
+    // ---- Drawing (d3dx_effect_passes.cpp) ----
     HRESULT SetTechnique(D3DXHANDLE technique) override;
     D3DXHANDLE GetCurrentTechnique() override;
     HRESULT Begin(UINT* passes, DWORD flags) override;

@@ -3,10 +3,16 @@
 // the resource registry, the call log and the counters. A backend (OpenGL or headless)
 // derives from it and does the work behind the hooks: making and filling its objects,
 // clearing, copying, drawing and presenting.
+//
+// DeviceBase's members are spread over four sources: device_base.cpp (life, the registry, the
+// frame, reading pictures back), device_base_resources.cpp (making resources),
+// device_base_state.cpp (targets and the rest of the state) and device_base_drawing.cpp (draws).
 #pragma once
 
 #include "platform/device_resources.h"
+#include "platform/direct3d_object.h"
 #include "platform/fx_model.h"
+#include "platform/render_state_table.h"
 
 #include <array>
 #include <memory>
@@ -15,39 +21,6 @@
 
 namespace plat::detail
 {
-// The Direct3D object: the adapters and what each device may be made with.
-class Direct3DObject final : public IDirect3D9
-{
-public:
-    // One adapter per description.
-    Direct3DObject(std::vector<std::string> adapterDescriptions, const D3DCAPS9& caps,
-                   std::vector<D3DFORMAT> unsupported);
-
-    ULONG AddRef() override { return ++m_count; }
-    ULONG Release() override;
-    UINT GetAdapterCount() override { return static_cast<UINT>(m_adapters.size()); }
-    HRESULT GetAdapterIdentifier(UINT adapter, DWORD flags, D3DADAPTER_IDENTIFIER9* identifier) override;
-    HRESULT CheckDeviceFormat(UINT adapter, D3DDEVTYPE deviceType, D3DFORMAT adapterFormat, DWORD usage,
-                              D3DRESOURCETYPE type, D3DFORMAT checkFormat) override;
-    HRESULT GetDeviceCaps(UINT adapter, D3DDEVTYPE deviceType, D3DCAPS9* caps) override;
-
-private:
-    std::vector<std::string> m_adapters;
-    D3DCAPS9 m_caps;
-    std::vector<D3DFORMAT> m_unsupported;
-    ULONG m_count = 1;
-};
-
-// The render states the device knows, with their values after creation and reset.
-struct RenderStateTable
-{
-    std::array<DWORD, 256> values{};
-    // The states the device knows and their defaults; autoDepth gives D3DRS_ZENABLE true.
-    void SetDefaults(bool autoDepth);
-    static bool IsKnown(D3DRENDERSTATETYPE state);
-    static bool IsValidValue(D3DRENDERSTATETYPE state, DWORD value);
-};
-
 struct StreamBinding
 {
     ComPtr<VertexBuffer> buffer;
@@ -312,6 +285,14 @@ private:
     std::vector<devicedebug::LoggedCall> m_log;
     devicedebug::DeviceStatistics m_stats;
 };
+
+// For DeviceBase's own sources: a call on a device that has shut down changes nothing.
+#define PLAT_DEVICE_ALIVE_OR_RETURN(value)                                                                   \
+    do                                                                                                       \
+    {                                                                                                        \
+        if (m_shutDown)                                                                                      \
+            return value;                                                                                    \
+    } while (false)
 
 // The device behind a public pointer, or null when it is not one of ours.
 DeviceBase* AsDevice(IDirect3DDevice9* device);

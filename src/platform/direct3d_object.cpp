@@ -1,5 +1,5 @@
 // The Direct3D object both devices hand out, and the caps they report.
-#include "platform/device_base.h"
+#include "platform/direct3d_object.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -6,8 +6,9 @@
 // belong to the GobManager: the manipulator holds their ids only and looks them up on use, so an
 // object killed by a reset or a reload is simply no longer there.
 //
-// The members are spread over a few sources: WidgetManipulator.cpp (tables, input, selection,
-// deleting the selection), WidgetManipulatorActions.cpp (the states' actions, highlights, the
+// The members are spread over a few sources: WidgetManipulator.cpp (tables, lookups, selection,
+// deleting the selection), WidgetManipulatorInput.cpp (the buttons and keys, the press's pick, the
+// drag vector, the cursor on the face), WidgetManipulatorActions.cpp (the states' actions, highlights, the
 // release operations), WidgetManipulatorCreate.cpp (platforms, bars, accelerators, star objects
 // and objectives), WidgetManipulatorStretch.cpp and WidgetManipulatorSwitches.cpp (stretching new
 // widgets; gravity switches, magnets and hard nodes).
@@ -164,7 +165,7 @@ public:
     std::size_t GetReleaseFunctorCount() const { return m_releaseFunctors.size(); }
     std::size_t GetAdjustFunctorCount() const { return m_adjustFunctors.size(); }
 
-    // ---- input (OnInput) ----
+    // ---- input (OnInput; WidgetManipulatorInput.cpp) ----
     void OnLeftButtonDown();
     // A release whose press the machine has not had an update with yet (both came between two
     // frames) is held back until after that update, so a short click counts as a held press.

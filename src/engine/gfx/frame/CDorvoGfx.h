@@ -7,6 +7,13 @@
 // back buffer. It owns the seven fonts, the line object and the per-frame lists; Release lets go
 // of the managers in the reverse of their dependencies. The graphics folders below it reach it
 // only as IGfxFrame, where the render flags and the font table are declared.
+//
+// The members are spread over a few sources: CDorvoGfx.cpp (the facade's making, its console
+// commands, the lists the frame draws from, post-processing, the device core's settings,
+// screenshots), CDorvoGfxDevice.cpp (start-up, device loss and reset, release, the fonts and the
+// line object), CDorvoGfxFrame.cpp (the frame and its viewport passes) and CDorvoGfxWater.cpp (the
+// water list and the water steps of a pass); the oct-tree walk of the gather is CollectVisibleUnits
+// (VisibleUnits.h).
 #pragma once
 
 #include "engine/gfx/core/IGfxFrame.h"
