@@ -528,9 +528,8 @@ bool ConsoleInterface::HandleInput(const dorvo::input::InputEvent& event)
                            ? 0
                            : static_cast<std::uint32_t>(NextCharacter(m_inputLine, m_cursor));
             break;
-        case KEY_DELETE: // the character after the cursor; nothing at the end of the line
-            // Like Backspace, only on lines that fit the console window's input strip.
-            if (m_cursor < m_inputLine.size() && Utf8Length(m_inputLine) <= m_inputLineWidth)
+        case KEY_DELETE: // the character after the cursor, on a line of any length; nothing at its end
+            if (m_cursor < m_inputLine.size())
                 m_inputLine.erase(m_cursor, NextCharacter(m_inputLine, m_cursor) - m_cursor);
             break;
         default:
@@ -555,6 +554,9 @@ bool ConsoleInterface::HandleInput(const dorvo::input::InputEvent& event)
     if (event.value != 0)
         return false;
 
+    // Enter, Up and Down act on the release of a press the console saw; their release without
+    // it, and Backspace's, are taken all the same and do nothing. Where a release goes whose
+    // press went elsewhere (a key held down before the console opened) is the router's choice.
     switch (event.code)
     {
     case KEY_RETURN:
@@ -569,32 +571,29 @@ bool ConsoleInterface::HandleInput(const dorvo::input::InputEvent& event)
             m_cursor = 0;
             m_enterPressed = false;
             WriteToConsole(line, FF_Execute, true);
-            return true;
         }
-        return false;
+        return true;
     case KEY_UP:
         if (m_upPressed)
         {
             HistoryBack();
             m_upPressed = false;
-            return true;
         }
-        return false;
+        return true;
     case KEY_DOWN:
         if (m_downPressed)
         {
             HistoryForward();
             m_downPressed = false;
-            return true;
         }
-        return false;
+        return true;
+    case KEY_BACK:
+        return true;
     case KEY_LSHIFT:
     case KEY_RSHIFT:
         m_shiftHeld = false;
         return false;
     default:
-        // A release the console did not see pressed (a key held down before it opened) goes on
-        // to whoever took the press.
         return false;
     }
 }
