@@ -12,6 +12,7 @@
 
 #include <iterator>
 #include <memory>
+#include <utility>
 
 namespace common
 {
@@ -337,13 +338,23 @@ ConsoleInterface::LineHook ConsoleInterface::SetLineHook(LineHook hook)
 
 void ConsoleInterface::WriteToConsole(std::string line, Function_Flags flags, bool report)
 {
+    Write(std::move(line), flags, report, LineSource::Program);
+}
+
+void ConsoleInterface::ShowLineFrom(std::string line, LineSource source)
+{
+    Write(std::move(line), FF_Display, false, source);
+}
+
+void ConsoleInterface::Write(std::string line, Function_Flags flags, bool report, LineSource source)
+{
     if (s_lineHook)
         s_lineHook(line, flags);
     if (m_outputLines.size() > m_maxOutputLines)
         m_outputLines.pop_front();
     if (flags == FF_Execute && !line.empty())
         Execute(line, report);
-    if (flags == FF_Display && line.compare(0, 6, "ERROR:") == 0)
+    if (flags == FF_Display && source == LineSource::Program && line.compare(0, 6, "ERROR:") == 0)
     {
         ++s_refusals;
         // What the player was refused stays on record after the window has scrolled it away

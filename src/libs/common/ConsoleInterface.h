@@ -80,6 +80,15 @@ public:
     // A shown line beginning "ERROR:" (a refusal) also goes to the log as "Console: " + line.
     void WriteToConsole(std::string line, Function_Flags flags, bool report);
 
+    // Where a shown line comes from.
+    enum class LineSource
+    {
+        Program, // the program's own: its "ERROR: ..." is a refusal
+        Script,  // a script's text ("Console" in a start-up script), shown as it is written
+    };
+    // Shows the line as WriteToConsole(line, FF_Display, false) does. A script's line beginning
+    // "ERROR:" is only the script's text: it neither goes to the log nor counts as a refusal.
+    void ShowLineFrom(std::string line, LineSource source);
 
     // The console's command "commands": one line per help text, "name - help", by name.
     void ListCommands();
@@ -151,6 +160,7 @@ private:
     ConsoleInterface(const ConsoleInterface&) = delete;
     ConsoleInterface& operator=(const ConsoleInterface&) = delete;
 
+    void Write(std::string line, Function_Flags flags, bool report, LineSource source);
     void Execute(const std::string& line, bool report);
     void ShowHelp(const std::vector<std::string>& tokens);
     void CallObject(const std::vector<std::string>& tokens, bool report);
