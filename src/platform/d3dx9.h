@@ -96,9 +96,10 @@ HRESULT D3DXCreateTextureFromFileW(IDirect3DDevice9* device, const wchar_t* file
 bool ImageFormatOfName(const std::string& fileName, D3DXIMAGE_FILEFORMAT& format);
 
 // The surface as an opaque 8-bit picture, top row first: a PNG, a 24-bit BMP or a JPG (quality
-// 95, colour at full resolution). No palette or rectangle. The name must end as the format asks
-// (ImageFormatOfName), so a file never holds another format than its name says; otherwise one
-// line and D3DERR_INVALIDCALL. The file is written as a picture through plat::SaveRunFile: a
+// 95, colour at full resolution). No palette or rectangle. A name with a picture's ending must end
+// as the format asks (ImageFormatOfName), and any other name ("shot", "level1.final") is a PNG,
+// so a file never holds another format than its name says; otherwise one line and
+// D3DERR_INVALIDCALL. The file is written as a picture through plat::SaveRunFile: a
 // name it refuses gives one line and E_FAIL.
 HRESULT D3DXSaveSurfaceToFileW(const wchar_t* fileName, D3DXIMAGE_FILEFORMAT format,
                                IDirect3DSurface9* surface, const void* palette, const RECT* sourceRect);

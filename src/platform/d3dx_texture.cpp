@@ -195,15 +195,16 @@ HRESULT D3DXSaveSurfaceToFileW(const wchar_t* fileName, D3DXIMAGE_FILEFORMAT for
         (format != D3DXIFF_PNG && format != D3DXIFF_BMP && format != D3DXIFF_JPG))
         return D3DERR_INVALIDCALL;
     const std::string name = ToNarrow(fileName);
+    // A name without a picture's ending ("shot", "v1.2", "level1.final") holds a PNG.
     D3DXIMAGE_FILEFORMAT named = D3DXIFF_PNG;
-    if (!ImageFormatOfName(name, named) || named != format)
+    ImageFormatOfName(name, named);
+    if (named != format)
     {
-        const char* ending = format == D3DXIFF_PNG   ? ".png"
-                             : format == D3DXIFF_BMP ? ".bmp"
-                                                     : ".jpg or .jpeg";
-        Report("D3DXSaveSurfaceToFileW", name,
-               std::string("the name does not end in ") + ending + ", as the picture's format asks",
-               "nothing is written");
+        const std::string why = format == D3DXIFF_PNG ? "the name ends as another picture format's does"
+                                : format == D3DXIFF_BMP
+                                    ? "the name does not end in .bmp, as the picture's format asks"
+                                    : "the name does not end in .jpg or .jpeg, as the picture's format asks";
+        Report("D3DXSaveSurfaceToFileW", name, why, "nothing is written");
         return D3DERR_INVALIDCALL;
     }
     if (device->IsLogging())

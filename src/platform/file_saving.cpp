@@ -82,13 +82,17 @@ std::string LowerExtension(const std::string& path)
 bool ExtensionFits(const std::string& extension, SaveKind kind)
 {
     static const std::vector<std::string> data = {".xml"};
-    static const std::vector<std::string> images = {".png", ".bmp", ".jpg", ".jpeg"};
     static const std::vector<std::string> logs = {".txt", ".log", ".xml"};
     static const std::vector<std::string> scripts = {".txt", ".log"};
-    const std::vector<std::string>& allowed = kind == SaveKind::Data    ? data
-                                              : kind == SaveKind::Image ? images
-                                              : kind == SaveKind::Log   ? logs
-                                                                        : scripts;
+    // A picture takes the name it is given, whatever its ending, except the endings of the files
+    // the game reads or keeps beside its pictures in the run folder (its saves and Log.xml, the
+    // scripts, the log's style sheet, the lock file): a picture never replaces one.
+    static const std::vector<std::string> notImages = {".xml", ".lua", ".xsl", ".lock"};
+    if (kind == SaveKind::Image)
+        return std::find(notImages.begin(), notImages.end(), extension) == notImages.end();
+    const std::vector<std::string>& allowed = kind == SaveKind::Data  ? data
+                                              : kind == SaveKind::Log ? logs
+                                                                      : scripts;
     return std::find(allowed.begin(), allowed.end(), extension) != allowed.end();
 }
 
@@ -99,7 +103,7 @@ const char* ExtensionRule(SaveKind kind)
     case SaveKind::Data:
         return "a save must be an .xml file";
     case SaveKind::Image:
-        return "a picture must be .png, .bmp, .jpg or .jpeg";
+        return "a picture must not be an .xml, .lua, .xsl or .lock file";
     case SaveKind::Script:
         return "a script's file must be a .txt or .log file";
     default:

@@ -54,10 +54,11 @@ std::FILE* OpenFile(const std::string& path, const char* mode, std::string& erro
 //   refused;
 // - have a file name of at most 243 bytes, so that the endings a save adds while it writes still
 //   fit the file system's 255;
-// - fit its kind: a save is an ".xml" file; a picture a ".png", ".bmp", ".jpg" or ".jpeg" file
-//   with something before its ending, in a folder that exists, outside every folder the program
+// - fit its kind: a save is an ".xml" file; a picture any file with something before its ending
+//   but an ".xml", ".lua", ".xsl" or ".lock" file (the game's saves and log, its scripts, the
+//   log's style sheet, the lock file), in a folder that exists, outside every folder the program
 //   reads data from (ProtectDataFolder), so a picture never replaces the settings, a profile, a
-//   room, a puzzle or game art; a log a ".txt", ".log" or ".xml" file outside those folders; a
+//   room, a puzzle, a script or game art; a log a ".txt", ".log" or ".xml" file outside those folders; a
 //   script's file a ".txt" or ".log" file outside those folders.
 // A save, a picture or a new log is then written atomically (WriteFileAtomically).
 enum class SaveKind

@@ -388,8 +388,8 @@ TEST_F(HeadlessDeviceTest, SavedSurfaceReadsBackEqualAndOpaque)
 }
 
 // A picture holds the format its name asks for: a BMP the same pixels as the surface, a JPG
-// nearly them. A name that asks for another format than the one given writes nothing and says
-// so in one line.
+// nearly them; a name without a picture's ending, a PNG. A name that asks for another format than
+// the one given writes nothing and says so in one line.
 TEST_F(HeadlessDeviceTest, SavedSurfaceHoldsTheFormatItsNameAsks)
 {
     testsupport::TempWorkDir dir;
@@ -417,6 +417,8 @@ TEST_F(HeadlessDeviceTest, SavedSurfaceHoldsTheFormatItsNameAsks)
         {L"shot.JPG", D3DXIFF_JPG, "\xFF\xD8\xFF", 12},
         {L"shot.jpeg", D3DXIFF_JPG, "\xFF\xD8\xFF", 12},
         {L"shot.Png", D3DXIFF_PNG, "\x89PNG", 0},
+        {L"level1.final", D3DXIFF_PNG, "\x89PNG", 0},
+        {L"shot", D3DXIFF_PNG, "\x89PNG", 0},
     };
     for (const auto& c : cases)
     {
@@ -443,13 +445,17 @@ TEST_F(HeadlessDeviceTest, SavedSurfaceHoldsTheFormatItsNameAsks)
     testsupport::LogCapture logged;
     EXPECT_EQ(D3DXSaveSurfaceToFileW(L"wrong.jpg", D3DXIFF_PNG, back, nullptr, nullptr), D3DERR_INVALIDCALL);
     EXPECT_EQ(D3DXSaveSurfaceToFileW(L"wrong.png", D3DXIFF_BMP, back, nullptr, nullptr), D3DERR_INVALIDCALL);
+    EXPECT_EQ(D3DXSaveSurfaceToFileW(L"wrong", D3DXIFF_JPG, back, nullptr, nullptr), D3DERR_INVALIDCALL);
     EXPECT_EQ(logged.Lines(), (std::vector<std::string>{
-                                  "D3DXSaveSurfaceToFileW: wrong.jpg: the name does not end in .png, as "
-                                  "the picture's format asks; nothing is written",
+                                  "D3DXSaveSurfaceToFileW: wrong.jpg: the name ends as another picture "
+                                  "format's does; nothing is written",
                                   "D3DXSaveSurfaceToFileW: wrong.png: the name does not end in .bmp, as "
-                                  "the picture's format asks; nothing is written"}));
+                                  "the picture's format asks; nothing is written",
+                                  "D3DXSaveSurfaceToFileW: wrong: the name does not end in .jpg or .jpeg, "
+                                  "as the picture's format asks; nothing is written"}));
     EXPECT_FALSE(std::filesystem::exists("wrong.jpg"));
     EXPECT_FALSE(std::filesystem::exists("wrong.png"));
+    EXPECT_FALSE(std::filesystem::exists("wrong"));
     back->Release();
 }
 

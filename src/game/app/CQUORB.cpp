@@ -97,8 +97,6 @@ const char* const kConsoleArchetype = "2DArchetype";
 // the game builds it with when the script did not.
 const char* const kConsoleHistoryImage = "ConsoleHistory.png";
 const char* const kConsoleInputImage = "ConsoleInput.png";
-// What a console line a script shows begins with.
-const char* const kScriptLineMark = "script: ";
 
 // elapsed seconds as whole milliseconds, toward zero, a value past the int range kept out of the cast.
 int WholeMilliseconds(float elapsed)
@@ -148,9 +146,9 @@ int LuaCreateConsole(lua_State* L)
     return 0;
 }
 
-// Script function "Console" (text): shows the text as a console line; it is not run. The line
-// begins with kScriptLineMark, so a script's "ERROR: ..." never passes for the game's own refusal
-// (which goes to the log, Log.xml included, and counts as one).
+// Script function "Console" (text): shows the text as a console line, as it is; it is not run.
+// The line is shown as the script's, so a script's "ERROR: ..." never passes for the game's own
+// refusal (which goes to the log, Log.xml included, and counts as one).
 int LuaConsole(lua_State* L)
 {
     if (LuaUtil::ArgCount(L) != 1)
@@ -158,8 +156,8 @@ int LuaConsole(lua_State* L)
         DORVO_LOG("Console: expects one text to show; nothing is shown");
         return 0;
     }
-    common::ConsoleInterface::Instance().WriteToConsole(
-        std::string(kScriptLineMark) + LuaUtil::ArgString(L, 1), common::FF_Display, false);
+    common::ConsoleInterface::Instance().ShowLineFrom(LuaUtil::ArgString(L, 1),
+                                                      common::ConsoleInterface::LineSource::Script);
     return 0;
 }
 

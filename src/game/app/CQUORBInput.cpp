@@ -38,10 +38,19 @@ void CQUORB::RouteInput(const dorvo::input::InputEvent& event, float elapsed)
             cursor->PlaceAtPointer(x, y);
         return;
     }
+    const bool text = event.code == dorvo::input::TEXT_INPUT;
+    // A key held down before the console opened is let go where its press went, whatever the
+    // open console would answer for it: its release passes the message takers (among which the
+    // console takes its keys) and the console alike, and goes on.
+    const bool pressWentOn =
+        !text && dorvo::input::IsKeyCode(event.code) && m_keysDownPastConsole.test(event.code);
+    const dorvo::gfx::SMConsoleGraphics* window = pressWentOn && event.value == 0 ? ConsoleWindow() : nullptr;
+    const bool releaseGoesOn = window && window->HasKeyboard();
+
     // 1. Keys and buttons go first to the message takers, as presses and releases; typed text
     // as a press (the console types it).
-    const bool text = event.code == dorvo::input::TEXT_INPUT;
-    if ((text || (dorvo::input::IsValidInputCode(event.code) && (event.value == 1 || event.value == 0))) &&
+    if (!releaseGoesOn &&
+        (text || (dorvo::input::IsValidInputCode(event.code) && (event.value == 1 || event.value == 0))) &&
         common::Singleton<Database>::Instance()->BroadcastInputMsg(
             text || event.value == 1 ? MSG_Pressed : MSG_UnPressed, event))
         return;
@@ -50,7 +59,6 @@ void CQUORB::RouteInput(const dorvo::input::InputEvent& event, float elapsed)
     // up) reach the console here. A release goes on where its press went.
     if (text || dorvo::input::IsKeyCode(event.code))
     {
-        const bool pressWentOn = !text && m_keysDownPastConsole.test(event.code);
         dorvo::gfx::SMConsoleGraphics* console = ConsoleWindow();
         if (!(event.value == 0 && pressWentOn) && console && console->TakeKeyboardEvent(event))
             return;

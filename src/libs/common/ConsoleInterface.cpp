@@ -12,6 +12,7 @@
 
 #include <iterator>
 #include <memory>
+#include <utility>
 
 namespace common
 {
@@ -337,13 +338,23 @@ ConsoleInterface::LineHook ConsoleInterface::SetLineHook(LineHook hook)
 
 void ConsoleInterface::WriteToConsole(std::string line, Function_Flags flags, bool report)
 {
+    Write(std::move(line), flags, report, LineSource::Program);
+}
+
+void ConsoleInterface::ShowLineFrom(std::string line, LineSource source)
+{
+    Write(std::move(line), FF_Display, false, source);
+}
+
+void ConsoleInterface::Write(std::string line, Function_Flags flags, bool report, LineSource source)
+{
     if (s_lineHook)
         s_lineHook(line, flags);
     if (m_outputLines.size() > m_maxOutputLines)
         m_outputLines.pop_front();
     if (flags == FF_Execute && !line.empty())
         Execute(line, report);
-    if (flags == FF_Display && line.compare(0, 6, "ERROR:") == 0)
+    if (flags == FF_Display && source == LineSource::Program && line.compare(0, 6, "ERROR:") == 0)
     {
         ++s_refusals;
         // What the player was refused stays on record after the window has scrolled it away
@@ -528,9 +539,8 @@ bool ConsoleInterface::HandleInput(const dorvo::input::InputEvent& event)
                            ? 0
                            : static_cast<std::uint32_t>(NextCharacter(m_inputLine, m_cursor));
             break;
-        case KEY_DELETE: // the character after the cursor; nothing at the end of the line
-            // Like Backspace, only on lines that fit the console window's input strip.
-            if (m_cursor < m_inputLine.size() && Utf8Length(m_inputLine) <= m_inputLineWidth)
+        case KEY_DELETE: // the character after the cursor, on a line of any length; nothing at its end
+            if (m_cursor < m_inputLine.size())
                 m_inputLine.erase(m_cursor, NextCharacter(m_inputLine, m_cursor) - m_cursor);
             break;
         default:
@@ -555,6 +565,9 @@ bool ConsoleInterface::HandleInput(const dorvo::input::InputEvent& event)
     if (event.value != 0)
         return false;
 
+    // Enter, Up and Down act on the release of a press the console saw; their release without
+    // it, and Backspace's, are taken all the same and do nothing. Where a release goes whose
+    // press went elsewhere (a key held down before the console opened) is the router's choice.
     switch (event.code)
     {
     case KEY_RETURN:
@@ -569,32 +582,29 @@ bool ConsoleInterface::HandleInput(const dorvo::input::InputEvent& event)
             m_cursor = 0;
             m_enterPressed = false;
             WriteToConsole(line, FF_Execute, true);
-            return true;
         }
-        return false;
+        return true;
     case KEY_UP:
         if (m_upPressed)
         {
             HistoryBack();
             m_upPressed = false;
-            return true;
         }
-        return false;
+        return true;
     case KEY_DOWN:
         if (m_downPressed)
         {
             HistoryForward();
             m_downPressed = false;
-            return true;
         }
-        return false;
+        return true;
+    case KEY_BACK:
+        return true;
     case KEY_LSHIFT:
     case KEY_RSHIFT:
         m_shiftHeld = false;
         return false;
     default:
-        // A release the console did not see pressed (a key held down before it opened) goes on
-        // to whoever took the press.
         return false;
     }
 }

@@ -54,8 +54,9 @@ public:
     // Keyboard editing while the console window is open: typed characters (TEXT_INPUT events,
     // as the player's layout makes them, except "`", which no line holds), cursor, Backspace,
     // Delete, history on Up and Down, and Enter, which runs the line with report set. Returns
-    // whether the key was taken: every press is. The grave key (41) is never taken: it opens
-    // and closes the window.
+    // whether the key was taken: every press is, and the release of Enter, Up, Down and
+    // Backspace (of Enter, Up and Down also without their press, doing nothing); no other
+    // release. The grave key (41) is never taken: it opens and closes the window.
     virtual bool HandleInput(const dorvo::input::InputEvent& event);
 
     // Takes ownership of the functor; the help text is kept under the name as given. One name
@@ -78,6 +79,16 @@ public:
     // the call ("Function: ..." lines) and also shows the line itself after whatever it wrote.
     // A shown line beginning "ERROR:" (a refusal) also goes to the log as "Console: " + line.
     void WriteToConsole(std::string line, Function_Flags flags, bool report);
+
+    // Where a shown line comes from.
+    enum class LineSource
+    {
+        Program, // the program's own: its "ERROR: ..." is a refusal
+        Script,  // a script's text ("Console" in a start-up script), shown as it is written
+    };
+    // Shows the line as WriteToConsole(line, FF_Display, false) does. A script's line beginning
+    // "ERROR:" is only the script's text: it neither goes to the log nor counts as a refusal.
+    void ShowLineFrom(std::string line, LineSource source);
 
     // The console's command "commands": one line per help text, "name - help", by name.
     void ListCommands();
@@ -119,7 +130,7 @@ public:
     void ClearHistory();
 
     // How many characters the console window's input strip shows. Backspace works only while
-    // the line fits; until a window says its width, on any line.
+    // the line fits (Delete on any line); until a window says its width, on any line.
     void SetInputLineWidth(std::size_t characters) { m_inputLineWidth = characters; }
 
     FunctionRegistry& GetCommands() { return m_commands; }
@@ -149,6 +160,7 @@ private:
     ConsoleInterface(const ConsoleInterface&) = delete;
     ConsoleInterface& operator=(const ConsoleInterface&) = delete;
 
+    void Write(std::string line, Function_Flags flags, bool report, LineSource source);
     void Execute(const std::string& line, bool report);
     void ShowHelp(const std::vector<std::string>& tokens);
     void CallObject(const std::vector<std::string>& tokens, bool report);

@@ -102,7 +102,7 @@ TEST(GameStartUp, TheMenusAreBuiltFromTheSecondScriptOnly)
     bool shown = false, ran = false;
     for (const std::string& line : common::ConsoleInterface::Instance().GetOutputLines())
     {
-        shown = shown || line == ">script: commands";
+        shown = shown || line == ">commands";
         ran = ran || line.find("called successfully") != std::string::npos;
     }
     EXPECT_TRUE(shown);
@@ -301,9 +301,9 @@ TEST(GameStartUp, BadScriptsAndMissingTemplatesAreNamedAndStartUpGoesOn)
 
 // A start-up script that calls the game's functions in a loop (each call costs the console, the
 // log or the menus far more than an instruction) gets kMaxCallsPerRun calls of each and one line
-// for the rest; its console lines are marked as a script's, so its "ERROR: ..." never passes for
-// the game's own in Log.xml nor counts as a refusal.
-TEST(GameStartUp, AScriptsCallsOfTheGamesFunctionsAreBoundedAndItsLinesMarked)
+// for the rest; its console lines show as it wrote them, and are the script's, so its
+// "ERROR: ..." never passes for the game's own in Log.xml nor counts as a refusal.
+TEST(GameStartUp, AScriptsCallsOfTheGamesFunctionsAreBoundedAndItsLinesAreItsOwn)
 {
     GameTestSetup setup;
     setup.startupLines = "for i = 1, 100000 do Console('ERROR: forged ' .. i) end\n"
@@ -337,7 +337,7 @@ TEST(GameStartUp, AScriptsCallsOfTheGamesFunctionsAreBoundedAndItsLinesMarked)
 
     std::size_t shown = 0;
     for (const std::string& line : common::ConsoleInterface::Instance().GetOutputLines())
-        shown += line.compare(0, 23, ">script: ERROR: forged ") == 0 ? 1 : 0;
+        shown += line.compare(0, 15, ">ERROR: forged ") == 0 ? 1 : 0;
     EXPECT_GT(shown, 0u);
     EXPECT_NE(logXml.find("Runtime Log Begin"), std::string::npos) << logXml.substr(0, 400);
     EXPECT_NE(logXml.find("a script run may call it at most"), std::string::npos);

@@ -519,10 +519,11 @@ TEST_F(ConsoleInterfaceTest, WhichKeysAreTaken)
     };
     const Case cases[] = {
         {KEY_GRAVE, 1, false}, {KEY_GRAVE, 0, false},   {KEY_A, 1, true},        {KEY_A, 0, false},
-        {KEY_F1, 1, true},     {KEY_BACK, 0, false},    {KEY_RETURN, 0, false},  {KEY_UP, 0, false},
-        {KEY_DOWN, 0, false},  {KEY_LSHIFT, 0, false},  {KEY_RSHIFT, 1, true},   {KEY_RSHIFT, 0, false},
+        {KEY_F1, 1, true},     {KEY_BACK, 0, true},     {KEY_RETURN, 0, true},   {KEY_UP, 0, true},
+        {KEY_DOWN, 0, true},   {KEY_LSHIFT, 0, false},  {KEY_RSHIFT, 1, true},   {KEY_RSHIFT, 0, false},
         {MOUSE_X, 5, false},   {KEY_A, 2, false},       {TEXT_INPUT, 'b', true}, {KEY_DELETE, 1, true},
-        {KEY_INSERT, 1, true}, {TEXT_INPUT, '`', true},
+        {KEY_INSERT, 1, true}, {TEXT_INPUT, '`', true}, {KEY_DELETE, 0, false},  {KEY_LEFT, 0, false},
+        {KEY_F1, 0, false},
     };
     for (const Case& c : cases)
     {
@@ -531,6 +532,7 @@ TEST_F(ConsoleInterfaceTest, WhichKeysAreTaken)
     }
     EXPECT_EQ("b", ConsoleInterface::Instance().GetInputLine()) << "keys name positions; text types";
     EXPECT_TRUE(Lines().empty()); // Enter up without its down runs nothing
+    EXPECT_TRUE(ConsoleInterface::Instance().GetHistory().empty());
     // A release the console saw pressed is its own.
     EXPECT_TRUE(Key(KEY_UP, 1));
     EXPECT_TRUE(Key(KEY_UP, 0));
@@ -601,15 +603,15 @@ TEST_F(ConsoleInterfaceTest, TheLineIsTheTypedText)
 }
 
 // The console window says how wide its input strip is (56 characters in the game); before one
-// does, every line can be edited.
-TEST_F(ConsoleInterfaceTest, BackspaceOnlyOnLinesThatFitTheWindow)
+// does, every line can be edited. Delete edits a line of any length.
+TEST_F(ConsoleInterfaceTest, BackspaceOnlyOnLinesThatFitTheWindowDeleteOnAny)
 {
     ConsoleInterface& console = ConsoleInterface::Instance();
     struct Case
     {
         std::size_t width;
         std::size_t typed;
-        std::size_t left;
+        std::size_t leftByBackspace;
     };
     for (const Case& c : {Case{56, 57, 57}, Case{56, 56, 55}, Case{56, 0, 0}, Case{10, 11, 11},
                           Case{10, 10, 9}, Case{SIZE_MAX, 80, 79}})
@@ -619,7 +621,10 @@ TEST_F(ConsoleInterfaceTest, BackspaceOnlyOnLinesThatFitTheWindow)
         console.ClearHistory();
         Type(std::string(c.typed, 'a'));
         Press(dorvo::input::KEY_BACK);
-        EXPECT_EQ(c.left, console.GetInputLine().size());
+        EXPECT_EQ(c.leftByBackspace, console.GetInputLine().size());
+        Press(dorvo::input::KEY_LEFT);
+        Press(dorvo::input::KEY_DELETE); // the last character, now under the cursor
+        EXPECT_EQ(c.leftByBackspace == 0 ? 0 : c.leftByBackspace - 1, console.GetInputLine().size());
     }
     console.SetInputLineWidth(SIZE_MAX);
     console.ClearHistory();

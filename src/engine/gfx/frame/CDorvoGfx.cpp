@@ -282,27 +282,10 @@ std::string ShownName(const std::string& name)
 {
     return name.size() > 24 ? name.substr(0, 12) + "..." + name.substr(name.size() - 9) : name;
 }
-
-// The file a typed name is saved as: a name ending in ".png", ".bmp", ".jpg" or ".jpeg" as it
-// is; any other name with something in its file name before its ending ("shot", "v1.2",
-// "shot.tga") is a PNG, ".png" added. A name that ends in a separator or has nothing before its
-// ending (".tga", "..") stays as typed, for plat::SaveRefusal to refuse.
-std::string ScreenShotFileName(const std::string& typed)
-{
-    const std::size_t separator = typed.find_last_of("/\\");
-    const std::string leaf = typed.substr(separator == std::string::npos ? 0 : separator + 1);
-    plat::D3DXIMAGE_FILEFORMAT format = plat::D3DXIFF_PNG;
-    if (leaf.empty() || plat::ImageFormatOfName(typed, format))
-        return typed;
-    if (leaf.find('.') != std::string::npos && plat::NothingBeforeEnding(leaf))
-        return typed;
-    return typed + ".png";
-}
 } // namespace
 
 void CDorvoGfx::TakeScreenShot(std::string fileName)
 {
-    fileName = ScreenShotFileName(fileName);
     // A typed name is checked now, so the player reads why it was refused.
     const std::string why =
         fileName.empty() ? std::string() : plat::SaveRefusal(fileName, plat::SaveKind::Image);
@@ -349,7 +332,7 @@ void CDorvoGfx::SaveScreenShots()
     {
         if (name.empty())
             name = NextScreenShotName();
-        // The name's ending asks for the format; TakeScreenShot let only those through.
+        // The name's ending asks for the format; a name without a picture's ending is a PNG.
         plat::D3DXIMAGE_FILEFORMAT format = plat::D3DXIFF_PNG;
         plat::ImageFormatOfName(name, format);
         if (plat::FAILED(core.SaveSurface(name, format, backBuffer)))

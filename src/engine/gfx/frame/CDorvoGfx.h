@@ -143,13 +143,15 @@ public:
     // The post-processor's scene target of the pass (the renderer, while RF_POST_PROCESSING is set).
     void SelectSceneTarget(unsigned pass) override;
 
-    // Saves the next finished frame, read from the back buffer just before it is shown, in the
-    // format its name's ending asks for: ".png", ".bmp", ".jpg" or ".jpeg"; a name without an
-    // ending or with any other one ("v1.2", "shot.tga") is a PNG, ".png" added. An empty name
+    // Saves the next finished frame, read from the back buffer just before it is shown, under
+    // exactly the name given, in the format its ending asks for: ".png", ".bmp", ".jpg" or
+    // ".jpeg"; a name without an ending or with any other one ("v1.2", "level1.final") is a PNG
+    // under that name. An empty name
     // gives "DorvoScrshot_<n>.png", n counting from 0 past every number already used in the
     // working folder, so no earlier shot is overwritten. A given name that plat::SaveRefusal
     // refuses as a picture (outside the run folder, a folder, nothing before the ending, a file
-    // name past 243 bytes, a folder that does not exist, in a data folder, not a regular file)
+    // name past 243 bytes, a folder that does not exist, in a data folder, not a regular file,
+    // the ending of a file the game keeps)
     // gives one "ERROR:" line on the console and no shot; so does a shot that could not be
     // written when its frame came.
     void TakeScreenShot(std::string fileName);

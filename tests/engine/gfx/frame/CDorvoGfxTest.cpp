@@ -639,9 +639,10 @@ void RecordConsoleLine(const std::string& line, common::Function_Flags flags)
         s_consoleLines.push_back(line);
 }
 
-// A typed name that would write outside the run folder, over the game's data or into something
-// that is no regular file is refused on the spot with one "ERROR:" line, nothing is written and
-// the frames go on; a plain name still takes the picture.
+// A typed name that would write outside the run folder, over the game's data (in its folders, or
+// named as the files it keeps beside its pictures are) or into something that is no regular file
+// is refused on the spot with one "ERROR:" line, nothing is written and the frames go on; a plain
+// name still takes the picture.
 TEST_F(CDorvoGfxTest, ScreenshotNamesThatLeaveTheRunFolderOrHitDataAreRefusedWithOneLine)
 {
     namespace fs = std::filesystem;
@@ -678,6 +679,11 @@ TEST_F(CDorvoGfxTest, ScreenshotNamesThatLeaveTheRunFolderOrHitDataAreRefusedWit
         {"pipe.png", "it is a FIFO, not a regular file"},
         {"link.png", "it is a symbolic link, not a regular file"},
         {"shots/folder.png", "it is a folder, not a regular file"},
+        {"InitGame.lua", "a picture must not be an .xml, .lua, .xsl or .lock file"},
+        {"files/xmlfiles/QUORBSettings.xml", "a picture must not be an .xml, .lua, .xsl or .lock file"},
+        {"Log.XML", "a picture must not be an .xml, .lua, .xsl or .lock file"},
+        {"LogXSLT.xsl", "a picture must not be an .xml, .lua, .xsl or .lock file"},
+        {"QUORB.lock", "a picture must not be an .xml, .lua, .xsl or .lock file"},
     };
     for (const auto& entry : refused)
     {
@@ -704,25 +710,21 @@ TEST_F(CDorvoGfxTest, ScreenshotNamesThatLeaveTheRunFolderOrHitDataAreRefusedWit
     Run("takescrshot plain.png");
     Run("takescrshot shots/Plain.PNG");
     Run("takescrshot bare");
-    Run("takescrshot InitGame.lua");
-    Run("takescrshot files/xmlfiles/QUORBSettings.xml");
     plat::DXUTRender3DEnvironment();
     EXPECT_EQ(testsupport::LoadPng("plain.png").width, 800);
-    EXPECT_EQ(testsupport::LoadPng("bare.png").width, 800) << "a name without an ending is a PNG";
+    EXPECT_EQ(testsupport::LoadPng("bare").width, 800) << "a name without an ending is a PNG";
     EXPECT_EQ(testsupport::LoadPng("shots/Plain.PNG").width, 800);
-    // A file's own name with another ending names a picture beside it, never the file.
-    EXPECT_EQ(testsupport::LoadPng("InitGame.lua.png").width, 800);
-    EXPECT_EQ(ReadText("InitGame.lua"), "script");
-    EXPECT_EQ(testsupport::LoadPng("files/xmlfiles/QUORBSettings.xml.png").width, 800);
-    EXPECT_EQ(ReadText("files/xmlfiles/QUORBSettings.xml"), "settings");
+    EXPECT_FALSE(fs::exists("InitGame.lua.png"));
+    EXPECT_FALSE(fs::exists("files/xmlfiles/QUORBSettings.xml.png"));
+    EXPECT_FALSE(fs::exists("QUORB.lock"));
     EXPECT_EQ(std::count_if(fs::directory_iterator("."), fs::directory_iterator(),
                             [](const fs::directory_entry& e)
                             { return e.path().filename().string().find(".tmp") != std::string::npos; }),
               0);
 }
 
-// A typed name is written in the format its ending asks for, in any case; a name with another
-// ending, or none, is a PNG with ".png" added. A name with no file in it, nothing before its
+// A typed name is written under exactly that name, in the format its ending asks for, in any
+// case; a name with another ending, or none, is a PNG. A name with no file in it, nothing before its
 // ending, a file name the file system could not take or a folder that is not there is refused on
 // the spot with one "ERROR:" line and writes nothing; a shot that cannot be written when its
 // frame comes says so on the console too.
@@ -754,12 +756,14 @@ TEST_F(CDorvoGfxTest, ScreenshotsTakeTheFormatTheirNameAsksAndNamesThatCannotBeW
         {"b.JPEG", "b.JPEG", "\xFF\xD8\xFF"},
         {"c.bmp", "c.bmp", "BM"},
         {"files/d.Png", "files/d.Png", "\x89PNG"},
-        {"e", "e.png", "\x89PNG"},
+        {"e", "e", "\x89PNG"},
+        {"shot", "shot", "\x89PNG"},
         {longest, longest, "\x89PNG"},
-        {"level1.final", "level1.final.png", "\x89PNG"},
-        {"v1.2", "v1.2.png", "\x89PNG"},
-        {"files/shot.tga", "files/shot.tga.png", "\x89PNG"},
-        {"a.gif", "a.gif.png", "\x89PNG"},
+        {"level1.final", "level1.final", "\x89PNG"},
+        {"v1.2", "v1.2", "\x89PNG"},
+        {"files/shot.tga", "files/shot.tga", "\x89PNG"},
+        {"a.gif", "a.gif", "\x89PNG"},
+        {"dot.", "dot.", "\x89PNG"},
     };
     for (const auto& entry : written)
         Run("takescrshot " + entry.typed);
@@ -772,6 +776,7 @@ TEST_F(CDorvoGfxTest, ScreenshotsTakeTheFormatTheirNameAsksAndNamesThatCannotBeW
         const testsupport::PngPicture picture = testsupport::LoadPng(entry.file);
         EXPECT_EQ(picture.width, 800);
         EXPECT_EQ(picture.height, 600);
+        EXPECT_FALSE(fs::exists(entry.file + ".png"));
     }
 
     const std::vector<std::string> before = files();
@@ -783,12 +788,12 @@ TEST_F(CDorvoGfxTest, ScreenshotsTakeTheFormatTheirNameAsksAndNamesThatCannotBeW
         std::string why;
     } refused[] = {
         {"files/", "files/", "the name is a folder"},
-        {"\"\"", "\"\".png", "the name has nothing before its ending"},
+        {"\"\"", "\"\"", "the name has nothing before its ending"},
         {".png", ".png", "the name has nothing before its ending"},
         {"files/.JPG", "files/.JPG", "the name has nothing before its ending"},
-        {".tga", ".tga", "a picture must be .png, .bmp, .jpg or .jpeg"},
-        {"files/..", "files/..", "a picture must be .png, .bmp, .jpg or .jpeg"},
-        {std::string(240, 'x') + ".tga", "xxxxxxxxxxxx...x.tga.png",
+        {".tga", ".tga", "the name has nothing before its ending"},
+        {"files/..", "files/..", "the name is a folder"},
+        {std::string(240, 'x') + ".tga", "xxxxxxxxxxxx...xxxxx.tga",
          "the file name is longer than 243 bytes"},
         {overlong, "zzzzzzzzzzzz...zzzzz.png", "the file name is longer than 243 bytes"},
         {"missing/a.png", "missing/a.png", "its folder does not exist"},
