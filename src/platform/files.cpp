@@ -154,6 +154,15 @@ bool FileExists(const std::string& path)
     return fs::is_regular_file(Resolve(path, Want::File), ec);
 }
 
+bool IsSameFile(const std::string& a, const std::string& b)
+{
+    struct stat first = {};
+    struct stat second = {};
+    return ::stat(Resolve(a, Want::File).c_str(), &first) == 0 && S_ISREG(first.st_mode) &&
+           ::stat(Resolve(b, Want::File).c_str(), &second) == 0 && S_ISREG(second.st_mode) &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
 bool DirectoryExists(const std::string& path)
 {
     std::error_code ec;

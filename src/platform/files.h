@@ -17,6 +17,10 @@ namespace plat
 std::string ResolvePath(const std::string& path);
 
 bool FileExists(const std::string& path); // a regular file
+// Whether the two paths (each resolved as ResolvePath does) lead to one regular file: the same
+// file named through another spelling of its folder, a linked folder or a second name. False when
+// either leads to no regular file.
+bool IsSameFile(const std::string& a, const std::string& b);
 bool DirectoryExists(const std::string& path);
 // Makes the folder and any missing parents (an existing folder in any case of its name counts);
 // true when the folder exists afterwards.

@@ -188,6 +188,36 @@ TEST_F(FilesTest, ADataFileIsReadOnlyWhenItIsARegularFileWithinItsLimit)
     EXPECT_EQ(plat::SetDataFileLimit(plat::DataKind::Media, 0), plat::kMaxMediaBytes);
 }
 
+// One file, however the path to it is spelt: another case, the other separator, a detour, a
+// linked folder, a second name. Another file, a missing one and a folder are none.
+TEST_F(FilesTest, IsSameFileKnowsAFileByEveryPathToIt)
+{
+    const std::string room = "Data/XmlFiles/Rooms/Room1.xml";
+    fs::create_symlink(fs::absolute("Data/XmlFiles/Rooms"), "Linked");
+    fs::create_hard_link(room, "Second.xml");
+    const struct
+    {
+        const char* path;
+        bool same;
+    } cases[] = {
+        {"Data/XmlFiles/Rooms/Room1.xml", true},
+        {"data\\xmlfiles\\rooms\\ROOM1.XML", true},
+        {"./Data/XmlFiles/../XmlFiles/Rooms/Room1.xml", true},
+        {"Linked/Room1.xml", true},
+        {"Second.xml", true},
+        {"Data/XmlFiles/Rooms/ROOM2.XML", false},
+        {"Data/XmlFiles/Rooms/Room3.xml", false},
+        {"Data/XmlFiles/Rooms", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(plat::IsSameFile(room, c.path), c.same);
+        EXPECT_EQ(plat::IsSameFile(c.path, room), c.same);
+    }
+    EXPECT_FALSE(plat::IsSameFile("Data/XmlFiles/Rooms/Room3.xml", "Data/XmlFiles/Rooms/Room3.xml"));
+}
+
 TEST(IsConfinedName, OnlyRelativeNamesThatStayInTheirFolderPass)
 {
     struct Case

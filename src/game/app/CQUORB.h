@@ -172,14 +172,16 @@ public:
     bool CheckWritableFileName(FileKind kind, const std::string& name) const;
 
     // The settings file at XML_PATH, with the current profile's name as the last used profile
-    // (the one read at start-up while no profile is loaded). A file read only in part is kept
-    // as it is while the settings are as they were read (one line). False, with "ERROR: Could
+    // (the one read at start-up while no profile is loaded). A file of which nothing could be
+    // read is kept as it is, whatever the player changes, and one read only in part while the
+    // settings are as they were read (one line each time). False, with "ERROR: Could
     // not save " + path on the console, when it was not written; the old file then stays.
     bool SaveSettings();
     // The current profile and the settings as SaveProfile and SaveSettings write them, both or
     // neither (plat::WriteFilesAtomically). The template profile and no profile at all leave only
     // the settings to write, and so does a profile read only in part (its file is kept, with
-    // one line); settings read only in part and unchanged are kept likewise. False, with
+    // one line); settings of which nothing could be read, or read only in part and unchanged,
+    // are kept likewise. False, with
     // "ERROR: Could not save " + the paths on the console, when the files were not written; the
     // old ones then stay as they were.
     bool SaveProfileAndSettings();
@@ -322,10 +324,11 @@ private:
     // The settings' last used profile taken from the current one before a save (never the
     // template).
     void NoteLastUsedProfile();
-    // Whether a save leaves the settings file as it is: it was read only in part and the record
-    // still prints as it did when loaded (`bytes`, the record as the save would write it), so
-    // the player changed nothing worth losing what could not be read. Says so in one line.
-    bool KeepsPartlyReadSettings(const std::string& bytes) const;
+    // Whether a save leaves the settings file as it is: nothing of it could be read, or it was
+    // read only in part and the record still prints as it did when loaded (`bytes`, the record as
+    // the save would write it), so the player changed nothing worth losing what could not be
+    // read. Says so in one line.
+    bool KeepsSettingsFile(const std::string& bytes) const;
     // The screen point the cursor aims at; false without a cursor.
     bool GetCursorScreenPoint(math::Vector3& out) const;
     // The console window's machine; null before CreateMenu.

@@ -45,12 +45,12 @@ const char* const kPuzzleHasNoFileName =
     "The puzzle has no file name yet; setpuzfilename <name> or saveroom <name> gives it one";
 
 // The puzzle written to the path; false with the "ERROR: ..." line that says why not. A file
-// the room could read only in part is kept as it is.
+// the game could not read whole is kept as it is.
 bool SavePuzzleOrRefuse(const CRoom& room, const CPuzzle& puzzle, const std::string& path)
 {
     if (const std::string kept = room.WhyKeptAsRead(path); !kept.empty())
     {
-        common::ConsoleInterface::ShowLine("ERROR: Could not save " + path + ": " + kept + "; kept as it is");
+        common::ConsoleInterface::ShowLine("ERROR: Could not save " + path + ": " + CRoom::KeptAsItIs(kept));
         return false;
     }
     if (SavePuzzleFile(puzzle, path))

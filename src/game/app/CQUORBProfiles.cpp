@@ -152,13 +152,20 @@ void CQUORB::NoteLastUsedProfile()
         m_settings.LastUsedProfile.clear();
 }
 
-bool CQUORB::KeepsPartlyReadSettings(const std::string& bytes) const
+bool CQUORB::KeepsSettingsFile(const std::string& bytes) const
 {
-    if (!m_settings.partlyRead || bytes != m_settingsAsRead)
+    const std::string path = GetXmlPath() + QUORBSettings::kFileName;
+    std::string line;
+    // Nothing of it was read: it may hold all the player's settings, which the shipped ones in
+    // the game's hands would replace.
+    if (m_settings.unreadable)
+        line = path + " could not be read when it was loaded; it is kept as it is, not saved over";
+    else if (m_settings.partlyRead && bytes == m_settingsAsRead)
+        line = path +
+               " could not be read whole when it was loaded and the settings have not changed since; it "
+               "is kept as it is, not saved over";
+    else
         return false;
-    const std::string line = GetXmlPath() + QUORBSettings::kFileName +
-                             " could not be read whole when it was loaded and the settings have not changed "
-                             "since; it is kept as it is, not saved over";
     common::ConsoleInterface::ShowLine(line);
     DORVO_LOG("CQUORB::SaveSettings: %s", line.c_str());
     return true;
@@ -169,7 +176,7 @@ bool CQUORB::SaveSettings()
     NoteLastUsedProfile();
     const std::string path = GetXmlPath() + QUORBSettings::kFileName;
     std::string bytes;
-    if (SettingsFileBytes(m_settings, bytes) && KeepsPartlyReadSettings(bytes))
+    if (SettingsFileBytes(m_settings, bytes) && KeepsSettingsFile(bytes))
         return true;
     if (SaveSettingsFile(m_settings, path))
     {
@@ -202,7 +209,7 @@ bool CQUORB::SaveProfileAndSettings()
     const std::string settingsPath = GetXmlPath() + QUORBSettings::kFileName;
     std::string settingsBytes;
     printed = SettingsFileBytes(m_settings, settingsBytes) && printed;
-    const bool keptSettings = printed && KeepsPartlyReadSettings(settingsBytes);
+    const bool keptSettings = printed && KeepsSettingsFile(settingsBytes);
     if (!keptSettings)
         files.push_back(plat::FileToWrite{settingsPath, std::move(settingsBytes)});
     std::string failed = files.empty() ? settingsPath : files.back().path;

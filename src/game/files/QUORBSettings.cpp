@@ -266,7 +266,7 @@ bool QUORBSettings::Read(const TiXmlNode* node, QUORBSettings& settings, const c
 namespace
 {
 // Reads the file over the record (see QUORBSettings::Read); a file that is there but cannot be
-// read at all leaves the record and marks it partly read.
+// read at all leaves the record and marks it partly read and unreadable.
 bool ReadSettingsFile(QUORBSettings& settings, const std::string& path, const char* fallback)
 {
     common::FaultTally tally("LoadSettingsFile", path); // a flood of one fault is a few lines
@@ -276,6 +276,7 @@ bool ReadSettingsFile(QUORBSettings& settings, const std::string& path, const ch
     {
         DORVO_LOG("LoadSettingsFile: %s; %s are used", error.c_str(), fallback);
         settings.partlyRead = plat::FileExists(path);
+        settings.unreadable = settings.partlyRead;
         return false;
     }
     const TiXmlElement* root = document.RootElement();
@@ -286,6 +287,7 @@ bool ReadSettingsFile(QUORBSettings& settings, const std::string& path, const ch
                             root != nullptr ? static_cast<const TiXmlNode*>(root) : &document,
                             std::string("the file holds no settings record; ") + fallback + " are used");
         settings.partlyRead = true;
+        settings.unreadable = true;
         return false;
     }
     return QUORBSettings::Read(record, settings, fallback);
@@ -302,6 +304,7 @@ bool LoadSettingsFile(QUORBSettings& settings, const std::string& path, const st
         fallback = "the shipped settings";
     }
     settings.partlyRead = false;
+    settings.unreadable = false;
     return ReadSettingsFile(settings, path, fallback);
 }
 

@@ -24,6 +24,7 @@
 namespace QUORB
 {
 const char* const GameSplashMenu::kMusic = "QUORBSound/Music/PuzzleMusic";
+const char* const GameSplashMenu::kSettingsKeptText = "Settings file unreadable: it is kept as it is.";
 
 namespace
 {
@@ -110,6 +111,10 @@ void GameSplashMenu::OnClosed()
     common::ConsoleInterface::Instance().WriteToConsole("setgameskin DefaultSkin", common::FF_Execute, false);
 
     CQUORB* game = CQUORB::Get();
+    // The player's settings are not what the game shows, and his changes will not be kept: told
+    // before anything else the game says.
+    if (game && game->GetSettings().unreadable)
+        SendTextToMenu(MenuTable::kMessageWindowMenu, MSG_SendTextMessage, kSettingsKeptText);
     const std::string lastUsed = game ? game->GetSettings().LastUsedProfile : std::string();
     const std::vector<std::string> noFiles;
     const std::vector<std::string>& files = game ? game->GetProfileFiles() : noFiles;

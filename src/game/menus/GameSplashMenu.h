@@ -3,7 +3,9 @@
 // in over 0.2 s, stays a second, fades out over 3 s, and then the splash closes and the next one
 // opens; a click anywhere closes it at once. When the title closes, the chain ends: the cursor
 // comes back, the default skin is set, the last used profile is loaded and the main menu and
-// the help tab open (or, without that profile, the profile creation), and the music starts.
+// the help tab open (or, without that profile, the profile creation), and the music starts. A
+// settings file the game could not read at all is kept as it is, and the message window says so
+// first.
 #pragma once
 
 #include "game/menus/StaticMenu.h"
@@ -19,6 +21,8 @@ public:
     static constexpr float kShowSeconds = 1.0f;  // the logo at full strength
     static constexpr float kCloseSeconds = 3.0f; // the logo's fade-out
     static const char* const kMusic;             // "QUORBSound/Music/PuzzleMusic"
+    // Said once a run, at the end of the chain, when the settings file could not be read at all.
+    static const char* const kSettingsKeptText; // "Settings file unreadable: it is kept as it is."
 
     explicit GameSplashMenu(StateMachineComponent* owner);
 

@@ -48,6 +48,13 @@ std::string PuzzleFileName(const std::string& base, std::size_t index)
     return base + "_Puzzle_" + std::to_string(index) + ".xml";
 }
 
+// Whether the two paths name one file: the same name but for the case of its letters, as the file
+// system matches names, or one file reached by another path.
+bool IsOneFile(const std::string& a, const std::string& b)
+{
+    return EqualsIgnoringCase(a, b) || plat::IsSameFile(a, b);
+}
+
 // The name without a trailing ".xml" in any case; the whole name when it has none.
 std::string RoomBaseName(const std::string& name)
 {
@@ -196,12 +203,15 @@ void CRoom::ClearPuzzles()
 void CRoom::LoadPuzzles(const RoomData& roomData, const std::string& roomFile)
 {
     ClearPuzzles();
-    m_readInPart.clear();
+    // What this read finds of the room file replaces what an earlier read found.
+    ForgetReadsBy(roomFile);
     const std::vector<std::string>& names = roomData.puzzleNames;
     if (names.size() > kFaceCount)
     {
-        NoteReadInPart(roomFile, "read in part (" + std::to_string(names.size() - kFaceCount) +
-                                     " puzzle name(s) past the four faces left out)");
+        NoteReadInPart(roomFile,
+                       "read in part (" + std::to_string(names.size() - kFaceCount) +
+                           " puzzle name(s) past the four faces left out)",
+                       roomFile);
         // A few names, each cut short, so a room that lists thousands gives a line one can read.
         constexpr std::size_t kNamed = 3, kNameShown = 64;
         std::string extra;
@@ -227,23 +237,53 @@ void CRoom::LoadPuzzles(const RoomData& roomData, const std::string& roomFile)
         {
             // An empty name holds nothing; any other names a file the room does not read.
             if (!names[i].empty())
-                NoteReadInPart(roomFile, "read in part (a puzzle name outside the puzzle folder left out)");
+                NoteReadInPart(roomFile, "read in part (a puzzle name outside the puzzle folder left out)",
+                               roomFile);
             DORVO_LOG("CRoom::LoadPuzzles: %s: puzzle %zu is named \"%s%s\", which is no file name below the "
                       "puzzle folder; the puzzle stays empty",
                       roomFile.empty() ? "<room>" : roomFile.c_str(), i, names[i].substr(0, 64).c_str(),
                       names[i].size() > 64 ? "..." : "");
             continue;
         }
+        ForgetReadsBy(puzzlePath + names[i]);
         LoadPuzzleFile(*m_puzzles.back(), puzzlePath + names[i]);
         NoteReadInPart(*m_puzzles.back(), roomFile);
     }
     dorvo::gfx::CLightsManager::Instance().SetLight(roomData.light);
 }
 
-void CRoom::NoteReadInPart(const std::string& path, const std::string& why)
+void CRoom::NoteReadInPart(const std::string& path, const std::string& why, const std::string& by)
 {
-    if (!path.empty() && WhyKeptAsRead(path).empty())
-        m_readInPart.push_back(FileReadInPart{path, why});
+    if (path.empty())
+        return;
+    for (const FileReadInPart& file : m_readInPart)
+        if (IsOneFile(file.path, path) && IsOneFile(file.by, by))
+            return;
+    m_readInPart.push_back(FileReadInPart{path, why, by});
+}
+
+void CRoom::ForgetReadsBy(const std::string& by)
+{
+    if (by.empty())
+        return;
+    m_readInPart.erase(std::remove_if(m_readInPart.begin(), m_readInPart.end(),
+                                      [&by](const FileReadInPart& file) { return IsOneFile(file.by, by); }),
+                       m_readInPart.end());
+}
+
+void CRoom::NoteUnreadableRoom(const std::string& name, const std::string& path)
+{
+    ForgetReadsBy(path);
+    NoteReadInPart(path, "it could not be read", path);
+    // The puzzles a save of the room under its own name would write: what the room file held of
+    // them is unknown.
+    const std::string base = RoomBaseName(name);
+    for (std::size_t i = 0; i < kFaceCount && !base.empty(); ++i)
+    {
+        const std::string puzzle = CQUORB::GetPuzzlePath() + PuzzleFileName(base, i);
+        if (plat::FileExists(puzzle))
+            NoteReadInPart(puzzle, "its room " + name + " could not be read", path);
+    }
 }
 
 void CRoom::NoteReadInPart(const CPuzzle& puzzle, const std::string& roomFile)
@@ -251,18 +291,25 @@ void CRoom::NoteReadInPart(const CPuzzle& puzzle, const std::string& roomFile)
     const std::string& path = puzzle.GetPartlyReadFile();
     if (path.empty())
         return;
-    NoteReadInPart(path, puzzle.GetPartlyReadWhy());
+    NoteReadInPart(path, puzzle.GetPartlyReadWhy(), path);
     // Saved under its own name the room would name new puzzle files in place of this one.
     const std::size_t slash = path.find_last_of('/');
     const bool unread = puzzle.GetFileRead() == CPuzzle::FileRead::Unreadable;
-    NoteReadInPart(roomFile, "its puzzle " + path.substr(slash == std::string::npos ? 0 : slash + 1) +
-                                 (unread ? " could not be read" : " was read in part"));
+    NoteReadInPart(roomFile,
+                   "its puzzle " + path.substr(slash == std::string::npos ? 0 : slash + 1) +
+                       (unread ? " could not be read" : " was read in part"),
+                   roomFile);
+}
+
+std::string CRoom::KeptAsItIs(const std::string& why)
+{
+    return why + "; kept as it is: save it under a new name";
 }
 
 std::string CRoom::WhyKeptAsRead(const std::string& path) const
 {
     for (const FileReadInPart& file : m_readInPart)
-        if (EqualsIgnoringCase(file.path, path))
+        if (IsOneFile(file.path, path))
             return file.why;
     return std::string();
 }
@@ -350,7 +397,7 @@ bool CRoom::Save(const std::string& name)
         if (kept.empty() || !failed.empty())
             return false;
         failed = shown;
-        why = kept + "; kept as it is";
+        why = KeptAsItIs(kept);
         return true;
     };
     for (std::size_t i = 0; i < m_puzzles.size(); ++i)
@@ -451,7 +498,10 @@ bool CRoom::Load(const std::string& name, bool skipIfLoaded)
     RoomData roomData;
     if (!LoadRoomDataFile(roomData, path))
     {
-        // The loader said why; the current room and the player's work stay.
+        // The loader said why; the current room and the player's work stay. A file that is there
+        // holds a room nobody knows: it and the puzzles it may name are kept as they are.
+        if (plat::FileExists(path))
+            NoteUnreadableRoom(name, path);
         return false;
     }
     LoadPuzzles(roomData, path);

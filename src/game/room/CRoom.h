@@ -63,7 +63,8 @@ public:
     // room file. The files it reads only in part are noted (WhyKeptAsRead): a puzzle file that
     // held objects its puzzle left out or could not be read, and the room file (roomFile, the
     // path it was read from) when one of its puzzles was, or when it names puzzles past the four
-    // faces or a puzzle outside PUZZLE_PATH.
+    // faces or a puzzle outside PUZZLE_PATH. What it finds of each file it reads replaces what an
+    // earlier read found of it: a file read whole is noted no more.
     void LoadPuzzles(const RoomData& roomData, const std::string& roomFile = std::string());
     // Replaces the puzzles by four empty ones named after the default puzzle files.
     void MakeDefaultPuzzles();
@@ -84,20 +85,28 @@ public:
     // (plat::WriteFilesAtomically, the room file last). False, with one "ERROR: Could not save
     // <name>: ..." line on the console naming the file and, where known, why, when the base is
     // empty or a file could not be written (a puzzle of more objects than its file may hold
-    // among them) or is one this room read only in part (WhyKeptAsRead): then none of the room's
-    // old files has changed. Saved under another name, such a room writes its new files whole.
+    // among them) or is one the game could not read whole (WhyKeptAsRead; the line then ends
+    // KeptAsItIs): then none of the room's old files has changed. Saved under another name, such
+    // a room writes its new files whole.
     bool Save(const std::string& name);
-    // Why no save may write over the file at that path, one this room was read from that held
-    // more than the room took ("read in part (2 objects left out)"), or "" when a save may. The
-    // files stay noted until the room loads again: a room cleared or saved elsewhere meanwhile
-    // would still write over them with less.
+    // Why no save may write over the file at that path, or "" when a save may: a file this room
+    // was read from that held more than the room took ("read in part (2 objects left out)"), a
+    // room file that could not be read at all ("it could not be read") and the puzzle files a
+    // save of that room would write ("its room Lab.xml could not be read"). The path matches
+    // such a file by its name in any case and by the file it leads to (another folder spelling,
+    // a second name). The files stay noted for the run, since the game keeps one room: a room
+    // cleared, saved elsewhere or loaded from another file meanwhile would still write over them
+    // with less; only a later read that finds one whole forgets it.
     std::string WhyKeptAsRead(const std::string& path) const;
+    // The end of a refusal for such a file: why, that it is kept and how to save the work.
+    static std::string KeptAsItIs(const std::string& why);
     // Whether Save(name) would be refused for writing over such a file.
     bool KeepsFilesOf(const std::string& name) const;
     // Reads ROOM_PATH + name and its puzzles. With skipIfLoaded, the room already loaded under
     // that name is left as it is unless it was changed since: a room left unsaved is shown as its
     // files hold it. A room file that is missing or does not parse changes nothing (one line) and
-    // gives false.
+    // gives false; when the file is there it is noted as one not to save over (WhyKeptAsRead),
+    // with the puzzle files a save under its name would write.
     bool Load(const std::string& name, bool skipIfLoaded);
     // Whether the room differs from what it was when last loaded or saved: its puzzles, as they
     // would be written, and its light. A room neither loaded nor saved counts as changed. The
@@ -127,16 +136,23 @@ private:
     void TakeFiledImage();
     // Whether the face's puzzle is in one of the forms its file was seen in.
     bool IsPuzzleAsFiled(unsigned face) const;
-    // Notes a file read only in part, once; nothing for an empty path.
-    void NoteReadInPart(const std::string& path, const std::string& why);
+    // Notes a file read only in part, once for each file whose read found it so (`by`: the file
+    // itself, or the room file that names it); nothing for an empty path.
+    void NoteReadInPart(const std::string& path, const std::string& why, const std::string& by);
     // Notes the file the puzzle read only in part, if any, and the room file that names it.
     void NoteReadInPart(const CPuzzle& puzzle, const std::string& roomFile);
+    // Forgets what the last read of that file found, before it is read again.
+    void ForgetReadsBy(const std::string& by);
+    // The room file at path ("name" below ROOM_PATH) is there but could not be read: it and the
+    // puzzle files a save of the room under its name would write are noted.
+    void NoteUnreadableRoom(const std::string& name, const std::string& path);
 
-    // A file the room was read from and could not take whole, and why.
+    // A file the game could not take whole, why, and the file whose read found it so.
     struct FileReadInPart
     {
         std::string path;
         std::string why;
+        std::string by;
     };
 
     std::vector<std::unique_ptr<CPuzzle>> m_puzzles; // index = face
@@ -151,7 +167,7 @@ private:
     std::vector<std::vector<std::string>> m_filedPuzzles;
     std::string m_filedLight;
     bool m_filed = false;
-    std::vector<FileReadInPart> m_readInPart; // since the last load
+    std::vector<FileReadInPart> m_readInPart; // since the run began
     std::array<math::Quad, kFaceCount> m_faces;
 };
 } // namespace QUORB

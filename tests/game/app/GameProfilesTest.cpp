@@ -435,8 +435,9 @@ TEST(GameProfilesTest, ANameDifferingOnlyInCaseNeverMakesASecondFile)
 // The player's settings file damaged the ways a hand edit or a bad disk damages it: the game
 // starts with every field that reads and the shipped settings for the rest (the three skins
 // among them), and "Save & Quit" (and "Exit", the same save) loses nothing. A file it could read
-// only in part, or not at all, is left as it is, with one line, until the player changes a
-// setting; then the whole record is saved.
+// only in part is left as it is, with one line, until the player changes a setting; then the
+// whole record is saved. One it could not read at all is never saved over, by "Save & Quit" or
+// by the settings save of "saveroom", whatever the player changes.
 TEST(GameProfilesTest, ADamagedSettingsFileCostsOnlyWhatCannotBeReadAndIsKeptUntilChanged)
 {
     const std::string shipped = ReadWhole(testsupport::RepoPath("data/files/xmlfiles/QUORBSettings.xml"));
@@ -472,6 +473,7 @@ TEST(GameProfilesTest, ADamagedSettingsFileCostsOnlyWhatCannotBeReadAndIsKeptUnt
         const char* what;
         std::string text;
         bool partlyRead;
+        bool unreadable;
         std::string quality;     // as the game starts
         std::string lastProfile; // likewise
     };
@@ -479,17 +481,19 @@ TEST(GameProfilesTest, ADamagedSettingsFileCostsOnlyWhatCannotBeReadAndIsKeptUnt
         {"a count of 1,5",
          replaced(mine, "<uint name=\"NumRoomsMadeByUs\">2</uint>",
                   "<uint name=\"NumRoomsMadeByUs\">1,5</uint>"),
-         false, "High", "Ann.xml"},
+         false, false, "High", "Ann.xml"},
         {"a skin's colour", replaced(mine, "<float name=\"r\">224</float>", "<float name=\"r\">2,24</float>"),
-         true, "High", "Ann.xml"},
-        {"UTF-16", utf16, true, "Medium", ""},
-        {"a NUL byte", replaced(mine, "Ann.xml", std::string("Ann\0.xml", 8)), true, "Medium", ""},
-        {"an element of 80,000 attributes", replaced(mine, "<QUORBSettings", attributes), true, "Medium", ""},
-        {"9 MB", replaced(mine, "<File>", "<!--" + std::string(9 << 20, 'x') + "--><File>"), true, "Medium",
-         ""},
-        {"no XML", "GraphicsQuality = High\nLastUsedProfile = Ann.xml\n", true, "Medium", ""},
-        {"elements nested 300 deep", replaced(mine, "</QUORBSettings>", nested + "</QUORBSettings>"), true,
+         true, false, "High", "Ann.xml"},
+        {"UTF-16", utf16, true, true, "Medium", ""},
+        {"a NUL byte", replaced(mine, "Ann.xml", std::string("Ann\0.xml", 8)), true, true, "Medium", ""},
+        {"an element of 80,000 attributes", replaced(mine, "<QUORBSettings", attributes), true, true,
          "Medium", ""},
+        {"9 MB", replaced(mine, "<File>", "<!--" + std::string(9 << 20, 'x') + "--><File>"), true, true,
+         "Medium", ""},
+        {"no XML", "GraphicsQuality = High\nLastUsedProfile = Ann.xml\n", true, true, "Medium", ""},
+        {"elements nested 300 deep", replaced(mine, "</QUORBSettings>", nested + "</QUORBSettings>"), true,
+         true, "Medium", ""},
+        {"no settings record", "<?xml version=\"1.0\" ?><File/>", true, true, "Medium", ""},
     };
     for (const Case& c : cases)
     {
@@ -505,6 +509,7 @@ TEST(GameProfilesTest, ADamagedSettingsFileCostsOnlyWhatCannotBeReadAndIsKeptUnt
         const QUORB::QUORBSettings& settings = game.GetSettings();
         const std::string path = world.Folder() + "files/xmlfiles/QUORBSettings.xml";
         EXPECT_EQ(settings.partlyRead, c.partlyRead);
+        EXPECT_EQ(settings.unreadable, c.unreadable);
         EXPECT_EQ(settings.GraphicsQuality, c.quality);
         EXPECT_EQ(settings.LastUsedProfile, c.lastProfile);
         ASSERT_EQ(settings.m_gameSkins.size(), 3u);
@@ -521,13 +526,24 @@ TEST(GameProfilesTest, ADamagedSettingsFileCostsOnlyWhatCannotBeReadAndIsKeptUnt
             // The console cuts a line this long (the test's folder is deep); the log has it whole.
             ASSERT_EQ(quit.size(), 1u) << ::testing::PrintToString(quit);
             EXPECT_EQ(quit[0].find(">" + path.substr(0, 20)), 0u) << quit[0];
-            EXPECT_TRUE(logged.Contains(path + " could not be read whole when it was loaded and the settings "
-                                               "have not changed since; it is kept as it is, not saved over"))
+            EXPECT_TRUE(
+                logged.Contains(path + (c.unreadable ? " could not be read when it was loaded; it is "
+                                                       "kept as it is, not saved over"
+                                                     : " could not be read whole when it was loaded and the "
+                                                       "settings have not changed since; it is kept as it "
+                                                       "is, not saved over")))
                 << logged.Text();
-            // A change of the player's is saved, with everything the game holds.
+            // A change of the player's is saved, with everything the game holds, over a file read
+            // in part; over one of which nothing could be read, never.
             game.GetSettings().GraphicsQuality = "Low";
             ASSERT_TRUE(game.SaveProfileAndSettings());
-            EXPECT_FALSE(settings.partlyRead);
+            EXPECT_TRUE(game.SaveSettings());
+            EXPECT_EQ(settings.partlyRead, c.unreadable);
+            if (c.unreadable)
+            {
+                EXPECT_EQ(ReadWhole(path), c.text) << "kept as it is";
+                continue;
+            }
         }
         QUORB::QUORBSettings saved;
         ASSERT_TRUE(QUORB::LoadSettingsFile(saved, path));

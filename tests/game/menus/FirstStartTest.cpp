@@ -16,6 +16,7 @@
 #include "game/files/QUORBSettings.h"
 #include "game/files/ValidateFileBaseName.h"
 #include "game/menus/BaseMenu.h"
+#include "game/menus/GameSplashMenu.h"
 #include "game/menus/ProfileMenu.h"
 #include "statemachine/ACMsgTaker.h"
 #include "statemachine/Database.h"
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -213,6 +215,82 @@ TEST(FirstStartTest, TheNameOfAProfileMadeBeforeLoadsItAndGoesOnToTheMainMenu)
         2.0));
     EXPECT_EQ(world.ScrollListNames("ProfileMenu", "ProfileButtons"), Strings({"ButtonAna.xml"}));
     EXPECT_EQ(ReadWhole(world.Folder() + anaFile), ana);
+}
+
+// A settings file the game cannot read at all (saved as UTF-16, nested deeper than the reader
+// goes) is the player's still: the start says so once, in the message window ahead of all else,
+// and neither the profile made, the quality chosen in the options nor "Save & Quit" writes over
+// it (the player's "High" would come back "Medium"); the profile is saved.
+TEST(FirstStartTest, ASettingsFileThatCannotBeReadIsKeptThroughTheStartAndSaveAndQuit)
+{
+    std::string mine = mainroad::SettingsNaming("Ann.xml");
+    const std::string medium = ">Medium<";
+    ASSERT_NE(mine.find(medium), std::string::npos);
+    mine.replace(mine.find(medium), medium.size(), ">High<");
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : mine)
+        utf16 += std::string(1, c) + '\0';
+    std::string deep;
+    for (int i = 0; i < 300; ++i)
+        deep = "<a>" + deep + "</a>";
+    std::string nested = mine;
+    const std::size_t end = nested.find("</QUORBSettings>");
+    ASSERT_NE(end, std::string::npos);
+    nested.insert(end, deep);
+    const struct
+    {
+        const char* what;
+        std::string text;
+    } cases[] = {{"UTF-16", utf16}, {"nested 300 deep", nested}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        gametest::MenuTestSetup setup;
+        setup.splashes = true;
+        setup.files[mainroad::kSettingsFile] = c.text;
+        setup.files[std::string(mainroad::kProfileFolder) + "Ann.xml"] =
+            mainroad::ProfileListing({mainroad::kOurRoom});
+        gametest::MenuTestWorld world(setup);
+        ASSERT_TRUE(world.Booted());
+        QUORB::CQUORB& game = world.Game();
+        EXPECT_EQ(game.GetSettings().GraphicsQuality, "Medium");
+        world.Step();
+        ASSERT_TRUE(world.RunUntil([&world] { return world.MenuState(kPanel) == kOpen; }, 15.0));
+        EXPECT_EQ(Texts(world), Strings({QUORB::GameSplashMenu::kSettingsKeptText}));
+        EXPECT_EQ(Shown(world), QUORB::GameSplashMenu::kSettingsKeptText);
+
+        ASSERT_TRUE(world.Click(kPanel, "CreateButton"));
+        ASSERT_TRUE(world.RunUntil(
+            [&world] { return world.MenuState("MainMenu") == kOpen && world.MenuState(kPanel) == kClosed; },
+            2.0));
+        ASSERT_TRUE(world.Click("MainMenu", "Options"));
+        world.RunFor(0.6); // the panel in place
+        ASSERT_EQ(world.MenuState("OptionsMenu"), kOpen);
+        ASSERT_TRUE(world.Click("OptionsMenu", "High"));
+        EXPECT_EQ(game.GetSettings().GraphicsQuality, "High");
+        world.Key(gametest::kEscape);
+        ASSERT_TRUE(world.RunUntil([&world] { return world.MenuState("EscapeMenu") == kOpen; }, 2.0));
+        world.RunFor(0.1); // the slide's end
+        world.ClearConsoleLines();
+        ASSERT_TRUE(world.Click("EscapeMenu", "SaveQuitButton"));
+        EXPECT_TRUE(world.QuitRequested());
+        const std::string settings = world.Folder() + mainroad::kSettingsFile;
+        EXPECT_EQ(ReadWhole(settings), c.text) << "kept as it is";
+        bool told = false;
+        for (const gametest::ConsoleLine& line : world.ConsoleLines())
+            told = told ||
+                   line.text.find("QUORBSettings.xml could not be read when it was loaded; it is kept as "
+                                  "it is") != std::string::npos;
+        EXPECT_TRUE(told);
+        QUORB::Profile saved;
+        ASSERT_TRUE(
+            QUORB::LoadProfileFile(saved, world.Folder() + mainroad::kProfileFolder + "MyProfile.xml"));
+        const Strings texts = Texts(world);
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), QUORB::GameSplashMenu::kSettingsKeptText), 1)
+            << ::testing::PrintToString(texts);
+        EXPECT_EQ(world.EndRun(), 0);
+        EXPECT_EQ(ReadWhole(settings), c.text) << "kept as it is";
+    }
 }
 
 TEST(FirstStartTest, TheTemplateIsNeverWrittenEvenWhenLoadedBeforeExit)

@@ -535,7 +535,7 @@ TEST(DamagedPuzzle, AFileReadInPartIsKeptAsItIsAndTheRoomSavesUnderAnotherName)
             EXPECT_EQ(saved.GetWidgetIDs().size(), 1u);
             continue;
         }
-        const std::string kept = c.why + "; kept as it is";
+        const std::string kept = c.why + "; kept as it is: save it under a new name";
         play.ExpectRefused("saveroom Play.xml", "ERROR: Could not save Play.xml: Play_Puzzle_0.xml: " + kept);
         const std::string path = play.world->Folder() + "files/puzzles/" + kPuzzleFile;
         play.ExpectRefused("savepuzas Play_Puzzle_0.xml", "ERROR: Could not save " + path + ": " + kept);
@@ -608,8 +608,8 @@ TEST(DamagedPuzzle, ARoomFileReadInPartIsKeptAndADamagedSizeCostsNoPuzzle)
         play.world->Console("loadroom Play.xml false");
         if (!c.refusal.empty())
         {
-            play.ExpectRefused("saveroom Play.xml",
-                               "ERROR: Could not save Play.xml: " + c.refusal + "; kept as it is");
+            play.ExpectRefused("saveroom Play.xml", "ERROR: Could not save Play.xml: " + c.refusal +
+                                                        "; kept as it is: save it under a new name");
             EXPECT_EQ(play.world->Console("saveroom Copy.xml").front(),
                       ">Function: saveroom called successfully.");
             continue;
@@ -620,5 +620,105 @@ TEST(DamagedPuzzle, ARoomFileReadInPartIsKeptAndADamagedSizeCostsNoPuzzle)
         QUORB::RoomData saved;
         ASSERT_TRUE(QUORB::LoadRoomDataFile(saved, play.world->Folder() + "files/rooms/Play.xml"));
         EXPECT_EQ(saved.puzzleNames, four);
+    }
+}
+
+// A room file the game could not read at all (a NUL after a puzzle name, an empty file, UTF-16),
+// loaded as its name is written or in another case, keeps its bytes, and so do the four intact
+// puzzles a save under its name would write: "saveroom", "savepuzas" and "savepuz" after
+// "setpuzfilename" each refuse with one line that says why and how to save the work, also once
+// the room is emptied. The room still loaded saves under a new name and over another, intact
+// room's; once the file reads whole again, the room saves over it.
+TEST(DamagedPuzzle, ARoomFileThatCouldNotBeReadIsKeptWithItsPuzzles)
+{
+    auto names = [](const std::string& base)
+    {
+        std::vector<std::string> puzzles;
+        for (int i = 0; i < 4; ++i)
+            puzzles.push_back(base + "_Puzzle_" + std::to_string(i) + ".xml");
+        return puzzles;
+    };
+    const std::string whole = RoomXml(names("Mine"));
+    std::string nul = whole;
+    nul.insert(nul.find("Mine_Puzzle_1.xml") + 17, 1, '\0');
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : whole)
+        utf16 += std::string(1, c) + '\0';
+    PuzzleText front;
+    front.widgets.push_back(
+        DescriptionXml("WidgetDescription", "HardNode", math::Vector3(-6.0f, -9.0f, 20.0f), 1.0f));
+    const struct
+    {
+        const char* what;
+        std::string text;
+        const char* typed; // the name "loadroom" is given
+    } cases[] = {
+        {"a NUL after a puzzle name", nul, "Mine.xml"},
+        {"an empty file", "", "Mine.xml"},
+        {"UTF-16", utf16, "Mine.xml"},
+        {"UTF-16 loaded as mine.xml", utf16, "mine.xml"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        DamagedWorld play(PuzzleXml(PuzzleText())); // "Play.xml" loaded, whole
+        ASSERT_TRUE(play.world && play.world->Booted());
+        const std::string folder = play.world->Folder();
+        std::ofstream(folder + "files/rooms/Mine.xml", std::ios::binary) << c.text;
+        std::ofstream(folder + "files/rooms/Intact.xml", std::ios::binary) << RoomXml(names("Intact"));
+        for (const std::string& puzzle : names("Mine"))
+            std::ofstream(folder + "files/puzzles/" + puzzle, std::ios::binary)
+                << PuzzleXml(puzzle == "Mine_Puzzle_0.xml" ? front : PuzzleText());
+        for (const std::string& puzzle : names("Intact"))
+            std::ofstream(folder + "files/puzzles/" + puzzle, std::ios::binary) << PuzzleXml(front);
+        std::map<std::string, std::string> mine = play.RoomFiles();
+        for (auto it = mine.begin(); it != mine.end();)
+            it = it->first.rfind("Mine", 0) == 0 ? std::next(it) : mine.erase(it);
+        ASSERT_EQ(mine.size(), 5u);
+        auto mineNow = [&play, &mine]
+        {
+            std::map<std::string, std::string> now = play.RoomFiles();
+            std::map<std::string, std::string> kept;
+            for (const auto& file : mine)
+                kept[file.first] = now[file.first];
+            return kept;
+        };
+
+        EXPECT_EQ(play.world->Console(std::string("loadroom ") + c.typed + " false").front(),
+                  std::string(">ERROR: Could not load ") + c.typed + ": the room file is missing or damaged");
+        ASSERT_EQ(play.room->GetRoomName(), "Play.xml") << "the room loaded before stays";
+        const std::string kept = std::string("its room ") + c.typed +
+                                 " could not be read; kept as it is: save it under a new name";
+        const std::string puzzles = folder + "files/puzzles/";
+        play.ExpectRefused("saveroom Mine.xml", "ERROR: Could not save Mine.xml: Mine_Puzzle_0.xml: " + kept);
+        play.ExpectRefused("saveroom Mine", "ERROR: Could not save Mine.xml: Mine_Puzzle_0.xml: " + kept);
+        play.ExpectRefused("savepuzas Mine_Puzzle_2.xml",
+                           "ERROR: Could not save " + puzzles + "Mine_Puzzle_2.xml: " + kept);
+        play.world->Console("setpuzfilename Mine_Puzzle_1.xml");
+        play.ExpectRefused("savepuz", "ERROR: Could not save " + puzzles + "Mine_Puzzle_1.xml: " + kept);
+
+        // Elsewhere the room is saved: under a new name, and over an intact room of the player's.
+        for (const std::string base : {"Other", "Intact"})
+        {
+            EXPECT_EQ(play.world->Console("saveroom " + base + ".xml").front(),
+                      ">Function: saveroom called successfully.")
+                << base;
+            QUORB::RoomData saved;
+            ASSERT_TRUE(QUORB::LoadRoomDataFile(saved, folder + "files/rooms/" + base + ".xml"));
+            EXPECT_EQ(saved.puzzleNames, names(base));
+        }
+        play.world->Console("clearroom");
+        play.ExpectRefused(
+            "saveroom Mine.xml",
+            "ERROR: Could not save Mine.xml: Mine.xml: it could not be read; kept as it is: save it "
+            "under a new name");
+        EXPECT_EQ(mineNow(), mine);
+
+        // Mended, the file reads whole, and the room is the one its files hold.
+        std::ofstream(folder + "files/rooms/Mine.xml", std::ios::binary) << whole;
+        play.world->Console(std::string("loadroom ") + c.typed + " false");
+        ASSERT_EQ(play.room->GetPuzzleCount(), 4u);
+        EXPECT_EQ(play.world->Console("saveroom Mine.xml").front(),
+                  ">Function: saveroom called successfully.");
     }
 }
