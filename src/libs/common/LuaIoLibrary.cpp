@@ -298,7 +298,8 @@ bool ReadNumberWithin(lua_State* L, std::FILE* file, std::uint64_t allowed, std:
     }
     // The number's own text, at most what remains of the allowance (and far more than any number).
     char format[32];
-    std::snprintf(format, sizeof format, "%%%ulf%%n", static_cast<unsigned>(std::min<std::uint64_t>(left, 400)));
+    std::snprintf(format, sizeof format, "%%%ulf%%n",
+                  static_cast<unsigned>(std::min<std::uint64_t>(left, 400)));
     double value = 0;
     int used = 0;
     const long before = std::ftell(file);
@@ -355,7 +356,8 @@ int BoundedRead(lua_State* L, std::FILE* file, int first, const char* road)
         const std::uint64_t left = limit - s_run.bytesRead;
         std::uint64_t taken = 0;
         if (number)
-            success = ReadBytes(L, file, std::min<std::uint64_t>(static_cast<std::uint64_t>(count), left), taken);
+            success =
+                ReadBytes(L, file, std::min<std::uint64_t>(static_cast<std::uint64_t>(count), left), taken);
         else if (option[1] == 'a')
         {
             ReadBytes(L, file, left, taken);

@@ -88,7 +88,8 @@ int Find(lua_State* L)
     luaL_checklstring(L, 1, &length);
     luaL_checklstring(L, 2, &patternLength);
     const double places = static_cast<double>(length) - SearchStart(L, 3, length) + 1;
-    Charge(L, places * (1 + static_cast<double>(patternLength) / 64) / 4 + static_cast<double>(patternLength));
+    Charge(L,
+           places * (1 + static_cast<double>(patternLength) / 64) / 4 + static_cast<double>(patternLength));
     return CallOriginal(L);
 }
 
@@ -191,7 +192,8 @@ int Concat(lua_State* L)
     luaL_optlstring(L, 2, "", &separator);
     luaL_checktype(L, 1, LUA_TTABLE);
     const double first = static_cast<double>(static_cast<int>(luaL_optinteger(L, 3, 1)));
-    const double last = static_cast<double>(lua_isnoneornil(L, 4) ? Size(L) : static_cast<int>(luaL_checkinteger(L, 4)));
+    const double last =
+        static_cast<double>(lua_isnoneornil(L, 4) ? Size(L) : static_cast<int>(luaL_checkinteger(L, 4)));
     double elements = last - first + 1;
     if (elements > kMostElements)
         elements = kMostElements;
@@ -204,7 +206,8 @@ int Unpack(lua_State* L)
 {
     luaL_checktype(L, 1, LUA_TTABLE);
     const double first = static_cast<double>(static_cast<int>(luaL_optinteger(L, 2, 1)));
-    const double last = static_cast<double>(lua_isnoneornil(L, 3) ? Size(L) : static_cast<int>(luaL_checkinteger(L, 3)));
+    const double last =
+        static_cast<double>(lua_isnoneornil(L, 3) ? Size(L) : static_cast<int>(luaL_checkinteger(L, 3)));
     double elements = last - first + 1;
     if (elements > kMostElements)
         elements = kMostElements;
@@ -358,13 +361,16 @@ void LuaWorkCharges::Install(lua_State* L)
     {
         const char* name;
         lua_CFunction charged;
-    } base[] = {{"unpack", &Unpack},    {"select", &PerArgument},          {"print", &Print},
-                {"tonumber", &ToNumber}, {"collectgarbage", &CollectGarbage}},
-      string[] = {{"byte", &Byte},   {"char", &PerArgument}, {"find", &Find},          {"match", &Find},
-                  {"gmatch", &Gmatch}, {"gfind", &Gmatch},   {"gsub", &Gsub},          {"format", &Format},
-                  {"lower", &EachByte}, {"upper", &EachByte}, {"reverse", &EachByte}, {"rep", &Rep},
+    } base[] = {{"unpack", &Unpack},
+                {"select", &PerArgument},
+                {"print", &Print},
+                {"tonumber", &ToNumber},
+                {"collectgarbage", &CollectGarbage}},
+      string[] = {{"byte", &Byte},      {"char", &PerArgument}, {"find", &Find},        {"match", &Find},
+                  {"gmatch", &Gmatch},  {"gfind", &Gmatch},     {"gsub", &Gsub},        {"format", &Format},
+                  {"lower", &EachByte}, {"upper", &EachByte},   {"reverse", &EachByte}, {"rep", &Rep},
                   {"sub", &Sub}},
-      table[] = {{"concat", &Concat}, {"insert", &Insert},    {"remove", &Remove},
+      table[] = {{"concat", &Concat}, {"insert", &Insert},   {"remove", &Remove},
                  {"sort", &Sort},     {"foreach", &ForEach}, {"foreachi", &ForEach}};
     lua_pushvalue(L, LUA_GLOBALSINDEX);
     for (const auto& entry : base)

@@ -22,14 +22,14 @@ class LuaWorkCharges
 {
 public:
     // Instructions charged per unit of work.
-    static constexpr long long kPerByteCompiled = 2;   // loadstring, load, loadfile, dofile
-    static constexpr long long kPerRepetition = 1;     // string.rep, per repetition
-    static constexpr long long kPerByteBuilt = 3;      // string.rep, per byte of its result
-    static constexpr long long kPerElementMoved = 4;   // table.insert, table.remove
-    static constexpr long long kPerComparison = 20;    // table.sort
-    static constexpr long long kPerElementJoined = 8;  // table.concat, unpack
-    static constexpr long long kPerCall = 20;          // each call table.foreach(i) makes
-    static constexpr long long kPerPrint = 1000;       // print: a write to standard output
+    static constexpr long long kPerByteCompiled = 2;  // loadstring, load, loadfile, dofile
+    static constexpr long long kPerRepetition = 1;    // string.rep, per repetition
+    static constexpr long long kPerByteBuilt = 3;     // string.rep, per byte of its result
+    static constexpr long long kPerElementMoved = 4;  // table.insert, table.remove
+    static constexpr long long kPerComparison = 20;   // table.sort
+    static constexpr long long kPerElementJoined = 8; // table.concat, unpack
+    static constexpr long long kPerCall = 20;         // each call table.foreach(i) makes
+    static constexpr long long kPerPrint = 1000;      // print: a write to standard output
 
     // Replaces the functions of the base, string and table libraries opened in `L` (the globals
     // and the "string" and "table" tables) that do work in C with charged ones.
