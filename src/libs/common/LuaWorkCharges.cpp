@@ -15,6 +15,8 @@ namespace
 // The most elements a table can hold within the memory limit, each taking at least 16 bytes: a
 // range that asks for more meets a missing element before its end.
 constexpr double kMostElements = static_cast<double>(LuaUtil::kMaxMemoryBytes / 16 + 1);
+// The collector's own step multiplier, the most a script may set.
+constexpr int kMostStepMultiplier = 200;
 
 // Charges `instructions` (any size; none when not positive) and stops the script there when that
 // spends its budget.
@@ -330,12 +332,19 @@ int ToNumber(lua_State* L)
     return CallOriginal(L);
 }
 
-// collectgarbage (opt [, arg]): a collection or a step walks what the scripts' values hold.
+// collectgarbage (opt [, arg]): a collection or a step walks what the scripts' values hold. The
+// collector never works harder per allocation than its own setting ("setstepmul" above 200 is
+// taken as 200), for past that every allocation of a script would walk all its values.
 int CollectGarbage(lua_State* L)
 {
     const char* option = luaL_optstring(L, 1, "collect");
     if (std::strcmp(option, "collect") == 0 || std::strcmp(option, "step") == 0)
         Charge(L, static_cast<double>(lua_gc(L, LUA_GCCOUNT, 0)) * 1024 / 4);
+    else if (std::strcmp(option, "setstepmul") == 0 && luaL_optnumber(L, 2, 0) > kMostStepMultiplier)
+    {
+        lua_settop(L, 1);
+        lua_pushinteger(L, kMostStepMultiplier);
+    }
     return CallOriginal(L);
 }
 

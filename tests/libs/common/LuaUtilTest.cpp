@@ -654,7 +654,8 @@ TEST_F(LuaUtilTest, TheMemoryARunTakesCountsAgainstItsBudget)
 // What the standard functions do in C is charged against the budget before they do it, by the
 // length they repeat or walk, the elements they move or compare, the bytes they compile: each
 // one-line script that held the start for minutes ends within the budget. N counts the calls that
-// finished, at most what the charges allow. A position outside the table is refused at once.
+// finished, at most what the charges allow. A position outside the table is refused at once, and
+// the collector is never set to walk every value at each allocation (N: the multiplier it kept).
 TEST_F(LuaUtilTest, TheWorkOfTheStandardFunctionsCountsAgainstTheBudget)
 {
     const long long budget = 2000000;
@@ -708,6 +709,9 @@ TEST_F(LuaUtilTest, TheWorkOfTheStandardFunctionsCountsAgainstTheBudget)
         {"local t = {} for i = 1, 5000 do t[i] = {} end N = 0 "
          "while true do collectgarbage() N = N + 1 end",
          19, spent},
+        {"collectgarbage('setpause', 0) collectgarbage('setstepmul', 1e9) "
+         "local t = {} for i = 1, 5000 do t[i] = {} end N = collectgarbage('setstepmul', 200)",
+         200, ""},
     };
     LuaUtil::SetReportHandler(nullptr);
     LuaUtil& lua = LuaUtil::Instance();
@@ -719,9 +723,13 @@ TEST_F(LuaUtilTest, TheWorkOfTheStandardFunctionsCountsAgainstTheBudget)
         lua_setglobal(lua.GetState(), "N");
         testsupport::LogCapture log;
         EXPECT_TRUE(lua.RunScript("Hostile.lua"));
-        EXPECT_EQ(log.Lines(), std::vector<std::string>{"LuaUtil::RunScript: Hostile.lua: Lua Error - Script "
-                                                        "Run Script Name:Hostile.lua Error Message:" +
-                                                        c.message + "; the script stops there"});
+        if (c.message.empty())
+            EXPECT_EQ(log.Lines(), std::vector<std::string>());
+        else
+            EXPECT_EQ(log.Lines(),
+                      std::vector<std::string>{"LuaUtil::RunScript: Hostile.lua: Lua Error - "
+                                               "Script Run Script Name:Hostile.lua Error Message:" +
+                                               c.message + "; the script stops there"});
         EXPECT_EQ(lua.GetTypeName("N"), "number");
         EXPECT_LE(lua.GetDouble("N"), c.most);
     }
