@@ -22,7 +22,7 @@ class LuaWorkCharges
 {
 public:
     // Instructions charged per unit of work.
-    static constexpr long long kPerByteCompiled = 2;  // loadstring, load, loadfile, dofile
+    static constexpr long long kPerByteCompiled = 20; // loadstring, load, loadfile, dofile
     static constexpr long long kPerRepetition = 1;    // string.rep, per repetition
     static constexpr long long kPerByteBuilt = 3;     // string.rep, per byte of its result
     static constexpr long long kPerElementMoved = 4;  // table.insert, table.remove
