@@ -8,7 +8,10 @@
 #include <lua.hpp>
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include <sys/stat.h>
 
@@ -227,32 +230,176 @@ int Lines(lua_State* L)
     return 1;
 }
 
-// The read of io's own (upvalue 1) on the stack's arguments, while the run may read more; what
-// it gives is counted. A read that starts within the allowance finishes, so a run reads at most
-// the allowance and one read past it (which the memory limit bounds).
-int CountedRead(lua_State* L, const char* road)
+// The reads of a script, as io's own read makes them but never past the run's allowance: a read
+// that would pass it gets what remains of it (a number of bytes, "*a", a line cut there, a number
+// whose digits end there), and the next one nil and the reason. What a read takes from the file
+// counts, a line's end too. Each format below pushes its value and says whether it got one; none
+// holds anything that needs destroying, for a memory error leaves it by a long jump.
+bool TestEnd(lua_State* L, std::FILE* file)
+{
+    const int c = std::getc(file);
+    std::ungetc(c, file);
+    lua_pushlstring(L, nullptr, 0);
+    return c != EOF;
+}
+
+bool ReadBytes(lua_State* L, std::FILE* file, std::uint64_t wanted, std::uint64_t& taken)
+{
+    luaL_Buffer buffer;
+    luaL_buffinit(L, &buffer);
+    std::uint64_t left = wanted;
+    std::size_t piece = LUAL_BUFFERSIZE;
+    std::size_t got = 0;
+    do
+    {
+        char* at = luaL_prepbuffer(&buffer);
+        if (piece > left)
+            piece = static_cast<std::size_t>(left);
+        got = std::fread(at, 1, piece, file);
+        luaL_addsize(&buffer, got);
+        left -= got;
+        taken += got;
+    } while (left > 0 && got == piece);
+    luaL_pushresult(&buffer);
+    return left == 0 || lua_objlen(L, -1) > 0;
+}
+
+bool ReadLineWithin(lua_State* L, std::FILE* file, std::uint64_t allowed, std::uint64_t& taken)
+{
+    luaL_Buffer buffer;
+    luaL_buffinit(L, &buffer);
+    int c = EOF;
+    while (taken < allowed && (c = std::getc(file)) != EOF)
+    {
+        ++taken;
+        if (c == '\n')
+        {
+            luaL_pushresult(&buffer);
+            return true;
+        }
+        luaL_addchar(&buffer, static_cast<char>(c));
+    }
+    luaL_pushresult(&buffer);
+    return lua_objlen(L, -1) > 0;
+}
+
+bool ReadNumberWithin(lua_State* L, std::FILE* file, std::uint64_t allowed, std::uint64_t& taken)
+{
+    int c = EOF;
+    while (taken < allowed && (c = std::getc(file)) != EOF && std::isspace(c))
+        ++taken;
+    if (c != EOF && !std::isspace(c))
+        std::ungetc(c, file);
+    const std::uint64_t left = allowed - taken;
+    if (left == 0 || c == EOF)
+    {
+        lua_pushnil(L);
+        return false;
+    }
+    // The number's own text, at most what remains of the allowance (and far more than any number).
+    char format[32];
+    std::snprintf(format, sizeof format, "%%%ulf%%n",
+                  static_cast<unsigned>(std::min<std::uint64_t>(left, 400)));
+    double value = 0;
+    int used = 0;
+    const long before = std::ftell(file);
+    const bool read = std::fscanf(file, format, &value, &used) == 1;
+    const long after = std::ftell(file);
+    taken += before >= 0 && after >= before ? static_cast<std::uint64_t>(after - before)
+                                            : static_cast<std::uint64_t>(used);
+    if (!read)
+    {
+        lua_pushnil(L);
+        return false;
+    }
+    lua_pushnumber(L, value);
+    return true;
+}
+
+// io's read on `file` with the formats from `first` on (none: a line), as `road` for a refusal.
+int BoundedRead(lua_State* L, std::FILE* file, int first, const char* road)
 {
     const std::uint64_t limit = LuaIoLibrary::kMaxBytesRead;
-    if (s_run.bytesRead >= limit)
-        return Fail(L, road, "a script run may read at most " + Megabytes(limit), true);
-    CallUpvalue(L);
-    for (int i = 1; i <= lua_gettop(L); ++i)
-        if (lua_type(L, i) == LUA_TSTRING)
-            s_run.bytesRead += lua_objlen(L, i);
-    return lua_gettop(L);
+    int formats = lua_gettop(L) - first + 1;
+    if (formats <= 0)
+    {
+        lua_settop(L, first - 1);
+        lua_pushliteral(L, "*l");
+        formats = 1;
+    }
+    luaL_checkstack(L, formats + LUA_MINSTACK, "too many arguments");
+    std::clearerr(file);
+    bool success = true;
+    int n = first;
+    for (; formats-- > 0 && success; ++n)
+    {
+        const bool number = lua_type(L, n) == LUA_TNUMBER;
+        const char* option = number ? nullptr : lua_tostring(L, n);
+        if (!number)
+        {
+            luaL_argcheck(L, option && option[0] == '*', n, "invalid option");
+            if (option[1] != 'n' && option[1] != 'l' && option[1] != 'a')
+                return luaL_argerror(L, n, "invalid format");
+        }
+        const lua_Integer count = number ? lua_tointeger(L, n) : 0;
+        if (number && count == 0)
+        {
+            success = TestEnd(L, file);
+            continue;
+        }
+        if (s_run.bytesRead >= limit)
+        {
+            const int results = n - first;
+            Fail(L, road, "a script run may read at most " + Megabytes(limit), true);
+            return results + 2;
+        }
+        const std::uint64_t left = limit - s_run.bytesRead;
+        std::uint64_t taken = 0;
+        if (number)
+            success =
+                ReadBytes(L, file, std::min<std::uint64_t>(static_cast<std::uint64_t>(count), left), taken);
+        else if (option[1] == 'a')
+        {
+            ReadBytes(L, file, left, taken);
+            success = true;
+        }
+        else if (option[1] == 'l')
+            success = ReadLineWithin(L, file, left, taken);
+        else
+            success = ReadNumberWithin(L, file, left, taken);
+        s_run.bytesRead += taken;
+    }
+    if (std::ferror(file))
+    {
+        const int error = errno;
+        lua_pushnil(L);
+        lua_pushstring(L, std::strerror(error));
+        lua_pushinteger(L, error);
+        return 3;
+    }
+    if (!success)
+    {
+        lua_pop(L, 1);
+        lua_pushnil(L);
+    }
+    return n - first;
 }
 
 // file:read(...)
 int HandleRead(lua_State* L)
 {
-    OpenHandle(L);
-    return CountedRead(L, "file:read");
+    return BoundedRead(L, OpenHandle(L), 2, "file:read");
 }
 
-// io.read(...), from the default input
+// io.read(...), from the default input; a closed one is io's own error.
 int Read(lua_State* L)
 {
-    return CountedRead(L, "io.read");
+    lua_rawgeti(L, LUA_ENVIRONINDEX, kDefaultInput);
+    auto** slot = static_cast<std::FILE**>(lua_touserdata(L, -1));
+    lua_pop(L, 1);
+    if (!slot || !*slot)
+        return luaL_error(L, "standard %s file is closed", "input");
+    return BoundedRead(L, *slot, 1, "io.read");
 }
 
 // io.input(name) and io.output(name) open the file as the default one; a handle or nothing goes
@@ -361,7 +508,7 @@ int Write(lua_State* L)
 // against the run's instruction budget.
 int ChargedCall(lua_State* L)
 {
-    LuaUtil::ChargeInstructions(LuaIoLibrary::kCallInstructions);
+    LuaUtil::ChargeWork(L, LuaIoLibrary::kCallInstructions);
     return CallUpvalue(L);
 }
 
@@ -413,7 +560,7 @@ void LuaIoLibrary::Confine(lua_State* L)
         lua_CFunction function;
         bool wrapsOwn; // io's own function of that name is its upvalue
     } roads[] = {{"open", &Open, false},    {"lines", &Lines, false},          {"input", &Input, true},
-                 {"output", &Output, true}, {"write", &Write, true},           {"read", &Read, true},
+                 {"output", &Output, true}, {"write", &Write, true},           {"read", &Read, false},
                  {"popen", &Popen, false},  {"tmpfile", &TemporaryFile, false}};
     for (const auto& road : roads)
     {

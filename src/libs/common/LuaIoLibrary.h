@@ -16,8 +16,9 @@
 //
 // What one run may do with files is bounded, for the work a call of the library does in C is
 // no instruction of the script's budget: at most kMaxFilesRead tries to open a file to read and
-// kMaxFilesWritten to write (a failed try counts), kMaxBytesRead bytes read (a read begun within
-// it finishes) and kMaxBytesWritten written, and no file written past kMaxBytesWritten. The
+// kMaxFilesWritten to write (a failed try counts), kMaxBytesRead bytes taken from files (on every
+// road that reads: a read that would pass it gets what remains of it, the next nil and the reason)
+// and kMaxBytesWritten written, and no file written past kMaxBytesWritten. The
 // handles' metatable is out of the scripts' reach (getmetatable gives false), so no script can
 // give a handle a finaliser or take these counts away. Every call counts kCallInstructions
 // against the run's instruction budget. The game's own scripts read and write nothing.
@@ -35,7 +36,7 @@ public:
     // Tries one run may make to open a file to read, and to write (the game's scripts make none).
     static constexpr std::size_t kMaxFilesRead = 64;
     static constexpr std::size_t kMaxFilesWritten = 64;
-    // Bytes one run may read through the io library.
+    // Bytes one run may take from files through the io library, exactly.
     static constexpr std::uint64_t kMaxBytesRead = std::uint64_t{16} << 20; // 16 MB
     // Bytes one run may write through the io library, and the size no write may take a file past.
     static constexpr std::uint64_t kMaxBytesWritten = std::uint64_t{16} << 20; // 16 MB

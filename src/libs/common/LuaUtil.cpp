@@ -1,8 +1,10 @@
 #include "common/LuaUtil.h"
 
 #include "common/LuaIoLibrary.h"
+#include "common/LuaWorkCharges.h"
 #include "platform/files.h"
 #include "platform/log.h"
+#include "platform/termination_watch.h"
 
 #include <lua.hpp>
 
@@ -10,6 +12,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace
 {
@@ -82,30 +85,44 @@ std::string MemoryMessage()
 }
 
 // The budget of the script that is running: instructions used, the limit, and whether it is
-// spent. Once spent every further instruction fails, so no pcall inside the script can catch
-// the error and carry on.
+// spent. Once spent (or the program asked to end) every further instruction fails, so no pcall
+// inside the script can catch the error and carry on.
 struct Budget
 {
     long long used = 0;
     long long limit = 100000000;
     bool spent = false;
+    bool ending = false;     // stopped because the program was asked to end
     int runs = 0;            // RunScript calls under way, nested ones included
     bool loading = false;    // RunScript compiling its script, which may take as much memory as running it
     bool collecting = false; // RunScript collecting the garbage earlier runs left
     std::string script;      // the outermost run's script, for the log
 } s_budget;
 
+void BudgetHook(lua_State* L, lua_Debug*);
+
+// Whether the running script must stop: its budget spent or the program asked to end. The first
+// time, every later instruction is made to fail too.
+bool MustStop(lua_State* L)
+{
+    if (s_budget.spent || s_budget.ending)
+        return true;
+    if (plat::TerminationWatch::TerminationRequested())
+        s_budget.ending = true;
+    else if (s_budget.used >= s_budget.limit)
+        s_budget.spent = true;
+    else
+        return false;
+    lua_sethook(L, &BudgetHook, LUA_MASKCOUNT, 1);
+    return true;
+}
+
 void BudgetHook(lua_State* L, lua_Debug*)
 {
-    if (!s_budget.spent)
-    {
+    if (!s_budget.spent && !s_budget.ending)
         s_budget.used += kHookInterval;
-        if (s_budget.used < s_budget.limit)
-            return;
-        s_budget.spent = true;
-        lua_sethook(L, &BudgetHook, LUA_MASKCOUNT, 1);
-    }
-    luaL_error(L, "did not finish");
+    if (MustStop(L))
+        luaL_error(L, "did not finish");
 }
 
 void* LimitedAlloc(void* user, void* block, size_t oldSize, size_t newSize)
@@ -158,14 +175,18 @@ bool IsPrecompiled(const std::string& text)
 // never waits: a FIFO or a device named as a script cannot stall the game, nor an endless one
 // fill its memory, and a file past a script's size is refused before a byte of it is read. False
 // with the reason (one line naming the file) otherwise.
-bool ReadScriptFile(const char* name, std::string& text, std::string& why)
+bool ReadScriptFile(const char* name, std::string& text, std::string& why, bool* found = nullptr)
 {
     if (!name)
     {
         why = "scripts cannot be read from standard input";
         return false;
     }
-    return plat::ReadDataFile(name, plat::DataKind::Script, text, why);
+    plat::OpenFailure failure = plat::OpenFailure::None;
+    const bool read = plat::ReadDataFile(name, plat::DataKind::Script, text, why, &failure);
+    if (found)
+        *found = failure == plat::OpenFailure::None;
+    return read;
 }
 
 // Whether a chunk that a script hands to loadstring or load is within a script file's size; when
@@ -193,11 +214,12 @@ int LoadScriptText(lua_State* L, const std::string& text, const char* name)
 }
 
 // luaL_loadfile through the reader above; a precompiled chunk is refused (false in `allowed`).
-int LoadScriptFile(lua_State* L, const char* name, bool& allowed)
+// `found` (when given) tells a file that was there but refused (its size) from one that is not.
+int LoadScriptFile(lua_State* L, const char* name, bool& allowed, bool* found = nullptr)
 {
     allowed = true;
     std::string text, why;
-    if (!ReadScriptFile(name, text, why))
+    if (!ReadScriptFile(name, text, why, found))
     {
         lua_pushstring(L, why.c_str());
         return LUA_ERRFILE;
@@ -208,6 +230,9 @@ int LoadScriptFile(lua_State* L, const char* name, bool& allowed)
         lua_pushfstring(L, "%s: %s", name, kPrecompiledRefused);
         return LUA_ERRSYNTAX;
     }
+    // Compiled in a run (loadfile, dofile, a nested RunScript): charged, and the hook stops the
+    // script once that spends its budget.
+    LuaUtil::ChargeInstructions(static_cast<long long>(text.size()) * LuaWorkCharges::kPerByteCompiled);
     return LoadScriptText(L, text, name);
 }
 
@@ -238,6 +263,7 @@ int SafeLoadString(lua_State* L)
         return Refused(L);
     if (!ChunkFits(L, length))
         return 2;
+    LuaUtil::ChargeWork(L, static_cast<long long>(length) * LuaWorkCharges::kPerByteCompiled);
     return LoadResult(L, luaL_loadbuffer(L, text, length, chunkName));
 }
 
@@ -282,6 +308,7 @@ int SafeLoad(lua_State* L)
     const char* text = lua_tolstring(L, -1, &length);
     if (length > 0 && text[0] == LUA_SIGNATURE[0])
         return Refused(L);
+    LuaUtil::ChargeWork(L, static_cast<long long>(length) * LuaWorkCharges::kPerByteCompiled);
     return LoadResult(L, luaL_loadbuffer(L, text, length, chunkName));
 }
 
@@ -394,8 +421,22 @@ long long LuaUtil::SetInstructionBudget(long long instructions)
 
 void LuaUtil::ChargeInstructions(long long instructions)
 {
-    if (s_budget.runs > 0)
-        s_budget.used += instructions;
+    if (s_budget.runs > 0 && instructions > 0)
+        s_budget.used += std::min(instructions, s_budget.limit);
+}
+
+bool LuaUtil::ScriptRunning()
+{
+    return s_budget.runs > 0;
+}
+
+void LuaUtil::ChargeWork(lua_State* L, long long instructions)
+{
+    if (s_budget.runs == 0)
+        return;
+    ChargeInstructions(instructions);
+    if (MustStop(L))
+        luaL_error(L, "did not finish");
 }
 
 LuaUtil::ReportHandler LuaUtil::SetReportHandler(ReportHandler handler)
@@ -443,8 +484,10 @@ LuaUtil::LuaUtil() : m_state(nullptr)
             lua_pushnil(m_state);
         lua_setfield(m_state, LUA_GLOBALSINDEX, loader.name);
     }
-    // The io library's roads that name a file go by the program's rules for files.
+    // The io library's roads that name a file go by the program's rules for files; the work the
+    // other libraries do in C is charged against the budget.
     LuaIoLibrary::Confine(m_state);
+    LuaWorkCharges::Install(m_state);
 }
 
 double LuaUtil::GetDouble(const char* name)
@@ -581,8 +624,9 @@ bool LuaUtil::RunScript(const char* name, std::string* failure)
         s_budget.collecting = false;
     }
     bool allowed = true;
+    bool found = false;
     s_budget.loading = true;
-    const int status = LoadScriptFile(m_state, path.c_str(), allowed);
+    const int status = LoadScriptFile(m_state, path.c_str(), allowed, &found);
     s_budget.loading = false;
     if (!allowed)
     {
@@ -602,7 +646,11 @@ bool LuaUtil::RunScript(const char* name, std::string* failure)
         switch (status)
         {
         case LUA_ERRFILE:
-            std::fputs("\nFile not found", stdout);
+            // A file that is there but was refused (larger than a script may be) is named as such.
+            if (found)
+                std::fputs(("\nThe script was not read: " + OneLine(message) + "\n").c_str(), stdout);
+            else
+                std::fputs("\nFile not found", stdout);
             break;
         case LUA_ERRSYNTAX:
             std::fputs("\nA syntax error was found while compiling the script\n", stdout);
@@ -620,11 +668,16 @@ bool LuaUtil::RunScript(const char* name, std::string* failure)
     // Under the instruction budget: a script that never ends is stopped and reported like any
     // other run-time error. A script run from inside another (a C function a script calls may
     // run one) shares the outer run's budget and its allowance of files.
+    // A request to end the program (SIGTERM) that arrives meanwhile stops it at its next look at
+    // the budget, and then goes on to its handler as ever.
     const bool outermost = s_budget.runs == 0;
+    std::optional<plat::TerminationWatch> watch;
     if (outermost)
     {
+        watch.emplace();
         s_budget.used = 0;
         s_budget.spent = false;
+        s_budget.ending = false;
         lua_sethook(m_state, &BudgetHook, LUA_MASKCOUNT, kHookInterval);
         LuaIoLibrary::StartRun(path);
         s_budget.script = path;
@@ -638,11 +691,13 @@ bool LuaUtil::RunScript(const char* name, std::string* failure)
     {
         lua_sethook(m_state, nullptr, 0, 0);
         LuaIoLibrary::EndRun();
+        watch.reset();
     }
     if (result != 0)
     {
         const std::string message =
-            s_budget.spent ? "did not finish: more than " + std::to_string(s_budget.limit) + " instructions"
+            s_budget.ending  ? std::string("did not finish: the program was asked to end")
+            : s_budget.spent ? "did not finish: more than " + std::to_string(s_budget.limit) + " instructions"
             : result == LUA_ERRMEM ? MemoryMessage()
                                    : TopMessage(m_state);
         const std::string text = "Lua Error - Script Run\nScript Name:" + path + "\nError Message:" + message;
@@ -650,7 +705,10 @@ bool LuaUtil::RunScript(const char* name, std::string* failure)
              "LuaUtil::RunScript: " + path + ": " + text + "; the script stops there");
     }
     if (outermost)
+    {
         s_budget.spent = false;
+        s_budget.ending = false;
+    }
     return true;
 }
 

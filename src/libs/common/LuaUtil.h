@@ -44,14 +44,23 @@ public:
     static void ResetInstance();
 
     // Lua instructions a script run by RunScript may take before it is stopped as one that does
-    // not finish (100 million unless set); the memory the run takes and the work of the io
-    // library count as instructions too. Returns the previous budget.
+    // not finish (100 million unless set, about a quarter of a second); the memory the run takes,
+    // the work of the io library and the work the other libraries do in C (LuaWorkCharges) count
+    // as instructions too. A request to end the program (SIGTERM, SIGINT) while a script runs
+    // stops it in the same way. Returns the previous budget.
     static long long SetInstructionBudget(long long instructions);
 
     // For the C functions scripts call: counts `instructions` more against the running script's
     // budget, for work in C that no instruction of the script shows (a system call). The budget's
     // hook stops the script once it is spent, at most a thousand instructions on.
     static void ChargeInstructions(long long instructions);
+    // The same, before work in C that the call is about to do (LuaWorkCharges): when the charge
+    // spends the budget, or the program was asked to end (SIGTERM) while the script runs, the
+    // script stops here with the budget's error, before the work. A Lua error: call it only where
+    // nothing needs destroying.
+    static void ChargeWork(lua_State* L, long long instructions);
+    // Whether a script run by RunScript is running (its allocations held to kMaxMemoryBytes).
+    static bool ScriptRunning();
 
     static ReportHandler SetReportHandler(ReportHandler handler);
 

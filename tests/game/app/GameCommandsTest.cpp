@@ -432,7 +432,7 @@ TEST(GameCommandsTest, ARefusedScriptSaysSoWhereThePlayerTyped)
                    {"Broken.lua", "x = = 1\n"},
                    {"Raise.lua", "RLS_RAISED = 1\nerror('boom')\n"},
                    {"Endless.lua", "while true do end\n"},
-                   {"Greedy.lua", "local t = {} for i = 1, 8 do t[i] = string.rep('x', 8388608 + i) end\n"},
+                   {"Greedy.lua", "local s = string.rep('x', 67108864)\n"},
                    {"Fine.lua", "RLS_FINE = 1\n"}};
     GameTestWorld world(setup);
     ASSERT_TRUE(world.Booted());

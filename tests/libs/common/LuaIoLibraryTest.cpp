@@ -358,3 +358,58 @@ TEST_F(LuaIoLibraryTest, EveryCallCountsAgainstTheBudget)
     }
     LuaUtil::SetInstructionBudget(previous);
 }
+
+// The read cap is exact on every road that reads: a read that would pass it gets what remains of
+// it, the next nil and the reason. A file of 3 MB read again and again from its start: five whole
+// reads, then the last megabyte of the run's 16, then the refusal. What a read takes from the
+// file counts (spaces before a number too, which no string shows).
+TEST_F(LuaIoLibraryTest, AReadPastTheCapGetsWhatRemainsOfIt)
+{
+    const std::size_t megabyte = std::size_t{1} << 20;
+    ASSERT_EQ(LuaIoLibrary::kMaxBytesRead, 16 * megabyte);
+    WriteFile("Big.txt", std::string(3 * megabyte, 'x'));
+    WriteFile("Number.txt", std::string(3 * megabyte - 1, ' ') + "7");
+    const std::string whole = std::to_string(3 * megabyte);
+    const std::string rest = std::to_string(megabyte);
+    const std::string refused = "nil:a script run may read at most 16 MB";
+    const std::string strings =
+        whole + "," + whole + "," + whole + "," + whole + "," + whole + "," + rest + "," + refused;
+    const struct
+    {
+        const char* file;
+        const char* read; // gives s, why
+    } cases[] = {
+        {"Big.txt", "return f:read(3 * 1048576)"},
+        {"Big.txt", "return f:read('*a')"},
+        {"Big.txt", "return f:read('*l')"},
+        {"Big.txt", "return f:read()"},
+        {"Big.txt", "return io.read('*l')"},
+        {"Big.txt", "return io.read(3 * 1048576)"},
+        {"Big.txt",
+         "local ok, s = pcall(f:lines()) if ok then return s end return nil, s:match('a script.*')"},
+        {"Big.txt",
+         "local ok, s = pcall(io.lines()) if ok then return s end return nil, s:match('a script.*')"},
+        {"Number.txt", "return f:read('*n')"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.read);
+        const std::string expected =
+            std::string(c.file) == "Number.txt" ? "n,n,n,n,n,nil:nil," + refused : strings;
+        EXPECT_EQ(Run(std::string("local f = io.open('") + c.file +
+                      "') io.input(f)\n"
+                      "local function read() " +
+                      c.read +
+                      " end\n"
+                      "local got = {}\n"
+                      "for i = 1, 9 do\n"
+                      "  f:seek('set')\n"
+                      "  local s, why = read()\n"
+                      "  got[#got + 1] = type(s) == 'number' and 'n' or s and #s or 'nil:' .. tostring(why)\n"
+                      "  if why then break end\n"
+                      "  s = nil collectgarbage()\n"
+                      "end\n"
+                      "RESULT = table.concat(got, ',')\n"),
+                  expected);
+    }
+}

@@ -3,10 +3,13 @@
 #include "LogCapture.h"
 #include "TestSupport.h"
 #include "platform/files.h"
+#include "platform/termination_watch.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -474,7 +477,8 @@ TEST_F(LuaUtilTest, ScriptsPastTheSizeOfAScriptAreRefusedOnEveryRoad)
     bool result = true;
     const std::string out = RunCapturingStdout("Big.lua", &result);
     EXPECT_FALSE(result);
-    EXPECT_EQ("\nFile not found", out);
+    // Standard output names the refusal too, not a missing file.
+    EXPECT_EQ("\nThe script was not read: " + tooBig + "\n", out);
     ASSERT_EQ(1u, Reports().size());
     EXPECT_EQ("Error Running Script: Big.lua\n Message: " + tooBig, Reports()[0].text);
     EXPECT_EQ("nil", lua.GetTypeName("BIG_RAN"));
@@ -644,5 +648,155 @@ TEST_F(LuaUtilTest, TheMemoryARunTakesCountsAgainstItsBudget)
     // Four instructions a step without values made; each made string counts a hundred more.
     EXPECT_GT(lua.GetDouble("COUNTED"), budget / 8.0);
     EXPECT_LT(lua.GetDouble("MADE"), budget / 100.0);
+    LuaUtil::SetInstructionBudget(previous);
+}
+
+// What the standard functions do in C is charged against the budget before they do it, by the
+// length they repeat or walk, the elements they move or compare, the bytes they compile: each
+// one-line script that held the start for minutes ends within the budget. N counts the calls that
+// finished, at most what the charges allow. A position outside the table is refused at once, and
+// the collector is never set to walk every value at each allocation (N: the multiplier it kept).
+TEST_F(LuaUtilTest, TheWorkOfTheStandardFunctionsCountsAgainstTheBudget)
+{
+    const long long budget = 2000000;
+    const long long previous = LuaUtil::SetInstructionBudget(budget);
+    const std::string spent = "did not finish: more than 2000000 instructions";
+    const struct
+    {
+        const char* script;
+        double most; // calls that may finish
+        std::string message;
+    } cases[] = {
+        {"N = 0 for i = 1, 10 do local s = string.rep('', 2^31 - 1) N = i end", 0, spent},
+        {"N = 0 while true do local s = string.rep('x', 1000000) N = N + 1 end", 0, spent},
+        {"N = 0 table.insert({}, -2^31 + 2, 1) N = 1", 0,
+         "Hostile.lua:1: bad argument #2 to 'insert' (position out of bounds)"},
+        {"N = 0 table.insert({1, 2}, 4, 1) N = 1", 0,
+         "Hostile.lua:1: bad argument #2 to 'insert' (position out of bounds)"},
+        {"local t = {} for i = 1, 20000 do t[i] = -i end N = 0 while true do table.sort(t) N = N + 1 end", 0,
+         spent},
+        {"local t = {} for i = 1, 20000 do t[i] = -i end N = 0 "
+         "while true do table.sort(t, function(a, b) return a < b end) N = N + 1 end",
+         0, spent},
+        {"local t = {} for i = 1, 100000 do t[i] = i end N = 0 "
+         "while true do table.insert(t, 1, 0) table.remove(t, 1) N = N + 1 end",
+         4, spent},
+        {"local s = 'return ' .. string.rep('1+', 10000) .. '1' N = 0 "
+         "while true do loadstring(s)() N = N + 1 end",
+         50, spent},
+        {"local n, s = 0, string.rep(' ', 20000) N = 0 "
+         "while true do load(function() n = n + 1 return n % 2 == 1 and s or nil end) N = N + 1 end",
+         50, spent},
+        {"local t = {} for i = 1, 100000 do t[i] = 'x' end N = 0 "
+         "while true do local s = table.concat(t) N = N + 1 end",
+         2, spent},
+        {"local t = {} for i = 1, 7000 do t[i] = i end N = 0 "
+         "while true do select(1, unpack(t)) N = N + 1 end",
+         32, spent},
+        {"local s = string.rep('a', 100000) N = 0 while true do s:find('b') N = N + 1 end", 68, spent},
+        {"local s = string.rep('a', 100000) N = 0 while true do s:gsub('a', '') N = N + 1 end", 4, spent},
+        {"local s = string.rep('a', 100000) N = 0 while true do s:upper() N = N + 1 end", 17, spent},
+        {"local s = string.rep('x', 100000) N = 0 "
+         "while true do local f = string.format('%s%s', s, s) N = N + 1 end",
+         8, spent},
+        {"local s = string.rep('x', 7000) N = 0 while true do s:byte(1, -1) N = N + 1 end", 143, spent},
+        {"local t = {} for i = 1, 100000 do t[i] = i end N = 0 "
+         "while true do table.maxn(t) N = N + 1 end",
+         4, spent},
+        {"local t = {} for i = 1, 100000 do t[i] = i end N = 0 "
+         "while true do table.foreachi(t, math.randomseed) N = N + 1 end",
+         0, spent},
+        {"local t = {} for i = 1, 5000 do t[i] = {} end N = 0 "
+         "while true do collectgarbage() N = N + 1 end",
+         19, spent},
+        {"collectgarbage('setpause', 0) collectgarbage('setstepmul', 1e9) "
+         "local t = {} for i = 1, 5000 do t[i] = {} end N = collectgarbage('setstepmul', 200)",
+         200, ""},
+    };
+    LuaUtil::SetReportHandler(nullptr);
+    LuaUtil& lua = LuaUtil::Instance();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.script);
+        WriteFile("Hostile.lua", std::string(c.script) + "\n");
+        lua_pushnil(lua.GetState());
+        lua_setglobal(lua.GetState(), "N");
+        testsupport::LogCapture log;
+        EXPECT_TRUE(lua.RunScript("Hostile.lua"));
+        if (c.message.empty())
+            EXPECT_EQ(log.Lines(), std::vector<std::string>());
+        else
+            EXPECT_EQ(log.Lines(),
+                      std::vector<std::string>{"LuaUtil::RunScript: Hostile.lua: Lua Error - "
+                                               "Script Run Script Name:Hostile.lua Error Message:" +
+                                               c.message + "; the script stops there"});
+        EXPECT_EQ(lua.GetTypeName("N"), "number");
+        EXPECT_LE(lua.GetDouble("N"), c.most);
+    }
+    LuaUtil::SetReportHandler(&CaptureReport);
+    LuaUtil::SetInstructionBudget(previous);
+}
+
+// A request to end the program (SIGTERM) that arrives while a script runs stops the script at its
+// next look at the budget (the count hook, or a charge before work in C) and goes on to the
+// handler it had before the run (here a test's, where the game has the window library's); with
+// the default handler the program ends at once, as it does outside a script.
+namespace
+{
+volatile std::sig_atomic_t s_terminations = 0;
+void CountTermination(int)
+{
+    s_terminations = s_terminations + 1;
+}
+int AskToEnd(lua_State*)
+{
+    std::raise(SIGTERM);
+    return 0;
+}
+} // namespace
+
+TEST_F(LuaUtilTest, ASigtermWhileAScriptRunsStopsIt)
+{
+    const long long previous = LuaUtil::SetInstructionBudget(50000000);
+    struct sigaction counting = {};
+    counting.sa_handler = &CountTermination;
+    sigemptyset(&counting.sa_mask);
+    struct sigaction before = {};
+    ASSERT_EQ(0, ::sigaction(SIGTERM, &counting, &before));
+    LuaUtil& lua = LuaUtil::Instance();
+    lua.RegisterFunction("AskToEnd", &AskToEnd);
+    const char* const scripts[] = {
+        "N = 0 AskToEnd() while true do N = N + 1 end",          // the count hook
+        "N = 0 AskToEnd() local s = string.rep('', 2^30) N = 1", // a charge before work in C
+    };
+    for (const char* script : scripts)
+    {
+        SCOPED_TRACE(script);
+        s_terminations = 0;
+        WriteFile("Ending.lua", std::string(script) + "\n");
+        Reports().clear();
+        EXPECT_TRUE(lua.RunScript("Ending.lua"));
+        ASSERT_EQ(1u, Reports().size());
+        EXPECT_EQ("Lua Error - Script Run\nScript Name:Ending.lua\nError Message:did not finish: the "
+                  "program was asked to end\n",
+                  Reports()[0].text);
+        EXPECT_LT(lua.GetDouble("N"), 1000.0);
+        EXPECT_EQ(1, s_terminations);
+        plat::TerminationWatch::Forget();
+    }
+    // The handler is the test's again once the run ends.
+    struct sigaction after = {};
+    ASSERT_EQ(0, ::sigaction(SIGTERM, nullptr, &after));
+    EXPECT_EQ(&CountTermination, after.sa_handler);
+    ::sigaction(SIGTERM, &before, nullptr);
+
+    // The default action ends the program, as it would without a script running.
+    WriteFile("Killed.lua", "AskToEnd() while true do end\n");
+    EXPECT_EXIT(
+        {
+            LuaUtil::Instance().RunScript("Killed.lua");
+            std::exit(0);
+        },
+        ::testing::KilledBySignal(SIGTERM), "");
     LuaUtil::SetInstructionBudget(previous);
 }

@@ -1,0 +1,402 @@
+#include "common/LuaWorkCharges.h"
+
+#include "common/LuaUtil.h"
+
+#include <lua.hpp>
+
+#include <cstddef>
+#include <cstring>
+
+// Every function here may end in a Lua error (a charge that spends the budget, a wrong argument,
+// the original's own): they hold nothing that needs destroying, for such an error leaves by a
+// long jump.
+namespace
+{
+// The most elements a table can hold within the memory limit, each taking at least 16 bytes: a
+// range that asks for more meets a missing element before its end.
+constexpr double kMostElements = static_cast<double>(LuaUtil::kMaxMemoryBytes / 16 + 1);
+// The collector's own step multiplier, the most a script may set.
+constexpr int kMostStepMultiplier = 200;
+
+// Charges `instructions` (any size; none when not positive) and stops the script there when that
+// spends its budget.
+void Charge(lua_State* L, double instructions)
+{
+    if (!(instructions > 0))
+        return;
+    const double most = 4e18;
+    LuaUtil::ChargeWork(L, static_cast<long long>(instructions < most ? instructions : most));
+}
+
+// Calls the original (upvalue 1) with the call's arguments and gives back all its results.
+int CallOriginal(lua_State* L)
+{
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
+// A position in a string of `length` bytes as the string library reads it: negative from the end.
+double Position(lua_Integer at, std::size_t length)
+{
+    double position = static_cast<double>(at);
+    if (position < 0)
+        position += static_cast<double>(length) + 1;
+    return position >= 0 ? position : 0;
+}
+
+// The string functions ----------------------------------------------------------------------
+
+// string.byte(s [, i [, j]]): a value per byte of the slice.
+int Byte(lua_State* L)
+{
+    std::size_t length = 0;
+    luaL_checklstring(L, 1, &length);
+    double first = Position(luaL_optinteger(L, 2, 1), length);
+    double last = Position(luaL_optinteger(L, 3, static_cast<lua_Integer>(first)), length);
+    if (first < 1)
+        first = 1;
+    if (last > static_cast<double>(length))
+        last = static_cast<double>(length);
+    Charge(L, 2 * (last - first + 1));
+    return CallOriginal(L);
+}
+
+// string.char(...), string.select-like: a unit per argument.
+int PerArgument(lua_State* L)
+{
+    Charge(L, lua_gettop(L));
+    return CallOriginal(L);
+}
+
+// The start a search from argument `init` begins at, as the string library takes it.
+double SearchStart(lua_State* L, int init, std::size_t length)
+{
+    double start = Position(luaL_optinteger(L, init, 1), length) - 1;
+    if (start < 0)
+        start = 0;
+    if (start > static_cast<double>(length))
+        start = static_cast<double>(length);
+    return start;
+}
+
+// string.find and string.match (s, pattern [, init [, plain]]): each place of the subject tried,
+// where the pattern may be compared up to its length (a plain search compares it whole).
+int Find(lua_State* L)
+{
+    std::size_t length = 0;
+    std::size_t patternLength = 0;
+    luaL_checklstring(L, 1, &length);
+    luaL_checklstring(L, 2, &patternLength);
+    const double places = static_cast<double>(length) - SearchStart(L, 3, length) + 1;
+    Charge(L,
+           places * (1 + static_cast<double>(patternLength) / 64) / 4 + static_cast<double>(patternLength));
+    return CallOriginal(L);
+}
+
+// string.gmatch (s, pattern): the places its iterator will try, charged when it is made.
+int Gmatch(lua_State* L)
+{
+    std::size_t length = 0;
+    std::size_t patternLength = 0;
+    luaL_checklstring(L, 1, &length);
+    luaL_checklstring(L, 2, &patternLength);
+    Charge(L, static_cast<double>(length) + 1 + static_cast<double>(patternLength));
+    return CallOriginal(L);
+}
+
+// string.gsub (s, pattern, repl [, n]): each place tried, and the replacement text where a string.
+int Gsub(lua_State* L)
+{
+    std::size_t length = 0;
+    std::size_t patternLength = 0;
+    luaL_checklstring(L, 1, &length);
+    luaL_checklstring(L, 2, &patternLength);
+    std::size_t replacement = 0;
+    if (lua_type(L, 3) == LUA_TSTRING)
+        lua_tolstring(L, 3, &replacement);
+    Charge(L, 4 * (static_cast<double>(length) + 1) + static_cast<double>(patternLength) +
+                  static_cast<double>(replacement));
+    return CallOriginal(L);
+}
+
+// string.format (format, ...): its format and the text of every argument it may copy or quote.
+int Format(lua_State* L)
+{
+    std::size_t length = 0;
+    luaL_checklstring(L, 1, &length);
+    double work = static_cast<double>(length);
+    for (int i = 2; i <= lua_gettop(L); ++i)
+    {
+        std::size_t argument = 0;
+        if (lua_type(L, i) == LUA_TSTRING)
+            lua_tolstring(L, i, &argument);
+        work += 10 + static_cast<double>(argument);
+    }
+    Charge(L, work);
+    return CallOriginal(L);
+}
+
+// string.lower, upper, reverse (s): each byte.
+int EachByte(lua_State* L)
+{
+    std::size_t length = 0;
+    luaL_checklstring(L, 1, &length);
+    Charge(L, static_cast<double>(length));
+    return CallOriginal(L);
+}
+
+// string.rep (s, n): each repetition, and each byte of the result. The count is read as the
+// original reads it, so what is charged is what it will repeat.
+int Rep(lua_State* L)
+{
+    std::size_t length = 0;
+    luaL_checklstring(L, 1, &length);
+    const double times = static_cast<double>(static_cast<int>(luaL_checkinteger(L, 2)));
+    // A result past the memory limit is Lua's memory error, as it would be once built, without
+    // the work of building it.
+    if (times * static_cast<double>(length) > static_cast<double>(LuaUtil::kMaxMemoryBytes) &&
+        LuaUtil::ScriptRunning())
+        lua_newuserdata(L, LuaUtil::kMaxMemoryBytes + 1);
+    if (times > 0)
+        Charge(L, times * (LuaWorkCharges::kPerRepetition +
+                           LuaWorkCharges::kPerByteBuilt * static_cast<double>(length)));
+    return CallOriginal(L);
+}
+
+// string.sub (s, i [, j]): the bytes it copies.
+int Sub(lua_State* L)
+{
+    std::size_t length = 0;
+    luaL_checklstring(L, 1, &length);
+    const double first = Position(luaL_checkinteger(L, 2), length);
+    const double last = Position(luaL_optinteger(L, 3, -1), length);
+    Charge(L, ((last < static_cast<double>(length) ? last : static_cast<double>(length)) -
+               (first < 1 ? 1 : first) + 1) /
+                  16);
+    return CallOriginal(L);
+}
+
+// The table functions -----------------------------------------------------------------------
+
+// The border of the table at argument 1 (its "#"), as the table library takes its size.
+int Size(lua_State* L)
+{
+    luaL_checktype(L, 1, LUA_TTABLE);
+    return static_cast<int>(lua_objlen(L, 1));
+}
+
+// table.concat (t [, sep [, i [, j]]]): each element joined, with a separator.
+int Concat(lua_State* L)
+{
+    std::size_t separator = 0;
+    luaL_optlstring(L, 2, "", &separator);
+    luaL_checktype(L, 1, LUA_TTABLE);
+    const double first = static_cast<double>(static_cast<int>(luaL_optinteger(L, 3, 1)));
+    const double last =
+        static_cast<double>(lua_isnoneornil(L, 4) ? Size(L) : static_cast<int>(luaL_checkinteger(L, 4)));
+    double elements = last - first + 1;
+    if (elements > kMostElements)
+        elements = kMostElements;
+    Charge(L, elements * (LuaWorkCharges::kPerElementJoined + static_cast<double>(separator)));
+    return CallOriginal(L);
+}
+
+// unpack (t [, i [, j]]): each element it gives.
+int Unpack(lua_State* L)
+{
+    luaL_checktype(L, 1, LUA_TTABLE);
+    const double first = static_cast<double>(static_cast<int>(luaL_optinteger(L, 2, 1)));
+    const double last =
+        static_cast<double>(lua_isnoneornil(L, 3) ? Size(L) : static_cast<int>(luaL_checkinteger(L, 3)));
+    double elements = last - first + 1;
+    if (elements > kMostElements)
+        elements = kMostElements;
+    Charge(L, elements * LuaWorkCharges::kPerElementJoined);
+    return CallOriginal(L);
+}
+
+// table.insert (t, [pos,] value): the elements it moves up; a position outside 1 .. #t + 1 is
+// refused, for the original walks every position between it and the table's end.
+int Insert(lua_State* L)
+{
+    const int end = Size(L) + 1;
+    if (lua_gettop(L) == 3)
+    {
+        const int position = static_cast<int>(luaL_checkinteger(L, 2));
+        luaL_argcheck(L, 1 <= position && position <= end, 2, "position out of bounds");
+        Charge(L, static_cast<double>(end - position) * LuaWorkCharges::kPerElementMoved);
+    }
+    return CallOriginal(L);
+}
+
+// table.remove (t [, pos]): the elements it moves down (none for a position outside the table,
+// which removes nothing).
+int Remove(lua_State* L)
+{
+    const int end = Size(L);
+    const int position = lua_isnoneornil(L, 2) ? end : static_cast<int>(luaL_checkinteger(L, 2));
+    if (1 <= position && position <= end)
+        Charge(L, static_cast<double>(end - position) * LuaWorkCharges::kPerElementMoved);
+    return CallOriginal(L);
+}
+
+// The order table.sort uses, charged per comparison: the script's function (upvalue 1) or, when
+// it gave none, Lua's "<".
+int ChargedOrder(lua_State* L)
+{
+    LuaUtil::ChargeWork(L, LuaWorkCharges::kPerComparison);
+    if (lua_isnil(L, lua_upvalueindex(1)))
+    {
+        lua_pushboolean(L, lua_lessthan(L, 1, 2));
+        return 1;
+    }
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, 1);
+    return 1;
+}
+
+// table.sort (t [, comp]): each element once, then each comparison as it is made.
+int Sort(lua_State* L)
+{
+    Charge(L, Size(L));
+    if (!lua_isnoneornil(L, 2))
+        luaL_checktype(L, 2, LUA_TFUNCTION);
+    lua_settop(L, 2);
+    lua_pushcclosure(L, &ChargedOrder, 1);
+    return CallOriginal(L);
+}
+
+// A function the script gave, called per element by table.foreach and foreachi: charged per call.
+int ChargedVisit(lua_State* L)
+{
+    LuaUtil::ChargeWork(L, LuaWorkCharges::kPerCall);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
+// table.foreach and foreachi (t, f).
+int ForEach(lua_State* L)
+{
+    luaL_checktype(L, 1, LUA_TTABLE);
+    luaL_checktype(L, 2, LUA_TFUNCTION);
+    lua_settop(L, 2);
+    lua_pushcclosure(L, &ChargedVisit, 1);
+    return CallOriginal(L);
+}
+
+// table.maxn (t): the largest positive number among the keys, counting each entry as it walks.
+int Maxn(lua_State* L)
+{
+    luaL_checktype(L, 1, LUA_TTABLE);
+    lua_Number largest = 0;
+    int walked = 0;
+    for (lua_pushnil(L); lua_next(L, 1) != 0; lua_pop(L, 1))
+    {
+        if (++walked == 256)
+        {
+            LuaUtil::ChargeWork(L, 256 * 4);
+            walked = 0;
+        }
+        if (lua_type(L, -2) == LUA_TNUMBER)
+        {
+            const lua_Number key = lua_tonumber(L, -2);
+            if (key > largest)
+                largest = key;
+        }
+    }
+    lua_pushnumber(L, largest);
+    return 1;
+}
+
+// The base functions ------------------------------------------------------------------------
+
+// print (...): a write to standard output, and each value's text.
+int Print(lua_State* L)
+{
+    Charge(L, LuaWorkCharges::kPerPrint + lua_gettop(L));
+    return CallOriginal(L);
+}
+
+// tonumber (e [, base]): the text it reads.
+int ToNumber(lua_State* L)
+{
+    std::size_t length = 0;
+    if (lua_type(L, 1) == LUA_TSTRING)
+        lua_tolstring(L, 1, &length);
+    Charge(L, static_cast<double>(length) / 4);
+    return CallOriginal(L);
+}
+
+// collectgarbage (opt [, arg]): a collection or a step walks what the scripts' values hold. The
+// collector never works harder per allocation than its own setting ("setstepmul" above 200 is
+// taken as 200), for past that every allocation of a script would walk all its values.
+int CollectGarbage(lua_State* L)
+{
+    const char* option = luaL_optstring(L, 1, "collect");
+    if (std::strcmp(option, "collect") == 0 || std::strcmp(option, "step") == 0)
+        Charge(L, static_cast<double>(lua_gc(L, LUA_GCCOUNT, 0)) * 1024 / 4);
+    else if (std::strcmp(option, "setstepmul") == 0 && luaL_optnumber(L, 2, 0) > kMostStepMultiplier)
+    {
+        lua_settop(L, 1);
+        lua_pushinteger(L, kMostStepMultiplier);
+    }
+    return CallOriginal(L);
+}
+
+// Puts `charged`, with the original as its upvalue, in place of field `name` of the table on the
+// top of the stack; nothing when there is no such function.
+void Replace(lua_State* L, const char* name, lua_CFunction charged)
+{
+    lua_getfield(L, -1, name);
+    if (!lua_isfunction(L, -1))
+    {
+        lua_pop(L, 1);
+        return;
+    }
+    lua_pushcclosure(L, charged, 1);
+    lua_setfield(L, -2, name);
+}
+} // namespace
+
+void LuaWorkCharges::Install(lua_State* L)
+{
+    const int top = lua_gettop(L);
+    const struct
+    {
+        const char* name;
+        lua_CFunction charged;
+    } base[] = {{"unpack", &Unpack},
+                {"select", &PerArgument},
+                {"print", &Print},
+                {"tonumber", &ToNumber},
+                {"collectgarbage", &CollectGarbage}},
+      string[] = {{"byte", &Byte},      {"char", &PerArgument}, {"find", &Find},        {"match", &Find},
+                  {"gmatch", &Gmatch},  {"gfind", &Gmatch},     {"gsub", &Gsub},        {"format", &Format},
+                  {"lower", &EachByte}, {"upper", &EachByte},   {"reverse", &EachByte}, {"rep", &Rep},
+                  {"sub", &Sub}},
+      table[] = {{"concat", &Concat}, {"insert", &Insert},   {"remove", &Remove},
+                 {"sort", &Sort},     {"foreach", &ForEach}, {"foreachi", &ForEach}};
+    lua_pushvalue(L, LUA_GLOBALSINDEX);
+    for (const auto& entry : base)
+        Replace(L, entry.name, entry.charged);
+    lua_pop(L, 1);
+    lua_getglobal(L, LUA_STRLIBNAME);
+    if (lua_istable(L, -1))
+        for (const auto& entry : string)
+            Replace(L, entry.name, entry.charged);
+    lua_pop(L, 1);
+    lua_getglobal(L, LUA_TABLIBNAME);
+    if (lua_istable(L, -1))
+    {
+        for (const auto& entry : table)
+            Replace(L, entry.name, entry.charged);
+        lua_pushcfunction(L, &Maxn);
+        lua_setfield(L, -2, "maxn");
+    }
+    lua_settop(L, top);
+}

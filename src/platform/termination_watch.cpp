@@ -1,0 +1,100 @@
+#include "platform/termination_watch.h"
+
+#include <cstring>
+
+namespace plat
+{
+namespace
+{
+volatile std::sig_atomic_t s_requested = 0;
+bool s_watching = false;
+
+// The signals watched, and their handlers before the watch.
+constexpr int kSignals[] = {SIGTERM, SIGINT};
+constexpr int kSignalCount = sizeof kSignals / sizeof kSignals[0];
+struct sigaction s_previous[kSignalCount];
+
+int IndexOf(int signal)
+{
+    for (int i = 0; i < kSignalCount; ++i)
+        if (kSignals[i] == signal)
+            return i;
+    return -1;
+}
+} // namespace
+
+TerminationWatch::TerminationWatch()
+{
+    if (s_watching)
+        return;
+    s_watching = true;
+    m_installed = true;
+    for (int i = 0; i < kSignalCount; ++i)
+    {
+        struct sigaction watch;
+        std::memset(&watch, 0, sizeof watch);
+        watch.sa_sigaction = &TerminationWatch::OnSignal;
+        watch.sa_flags = SA_SIGINFO | SA_RESTART;
+        sigemptyset(&watch.sa_mask);
+        if (::sigaction(kSignals[i], nullptr, &s_previous[i]) != 0)
+        {
+            s_previous[i].sa_handler = SIG_DFL;
+            s_previous[i].sa_flags = 0;
+        }
+        // An ignored signal stays ignored: it asks nothing of the program.
+        if (!(s_previous[i].sa_flags & SA_SIGINFO) && s_previous[i].sa_handler == SIG_IGN)
+            continue;
+        ::sigaction(kSignals[i], &watch, nullptr);
+    }
+}
+
+TerminationWatch::~TerminationWatch()
+{
+    if (!m_installed)
+        return;
+    for (int i = 0; i < kSignalCount; ++i)
+    {
+        struct sigaction now;
+        if (::sigaction(kSignals[i], nullptr, &now) == 0 && (now.sa_flags & SA_SIGINFO) &&
+            now.sa_sigaction == &TerminationWatch::OnSignal)
+            ::sigaction(kSignals[i], &s_previous[i], nullptr);
+    }
+    s_watching = false;
+}
+
+bool TerminationWatch::TerminationRequested()
+{
+    return s_requested != 0;
+}
+
+void TerminationWatch::Forget()
+{
+    s_requested = 0;
+}
+
+void TerminationWatch::OnSignal(int signal, siginfo_t* info, void* context)
+{
+    s_requested = 1;
+    const int i = IndexOf(signal);
+    if (i < 0)
+        return;
+    const struct sigaction& previous = s_previous[i];
+    if (previous.sa_flags & SA_SIGINFO)
+    {
+        if (previous.sa_sigaction)
+            previous.sa_sigaction(signal, info, context);
+        return;
+    }
+    if (previous.sa_handler == SIG_IGN)
+        return;
+    if (previous.sa_handler == SIG_DFL)
+    {
+        // The default action, as without the watch: the signal is raised again once this handler
+        // returns, with its handler the default one.
+        ::signal(signal, SIG_DFL);
+        ::raise(signal);
+        return;
+    }
+    previous.sa_handler(signal);
+}
+} // namespace plat
