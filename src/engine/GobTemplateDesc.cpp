@@ -39,30 +39,24 @@ bool GobTemplateDesc::Load(const TiXmlNode* templateElement)
     XmlReadString(child, &m_TemplateName);
     if ((child = XmlNextSiblingElement(child)) == nullptr)
         return true;
-    ReadStringList(child, m_ComponentTypes);
+    // Neither list is written back by the game: each is read by its size.
+    ReadStringList(child, m_ComponentTypes, XmlListRule::Count);
     if ((child = XmlNextSiblingElement(child)) == nullptr)
         return true;
-
-    // Every archetype the list holds, whatever its "size" says.
-    const TiXmlNode* entry = XmlFirstChildElement(child);
-    unsigned int present = 0;
-    for (; entry != nullptr && present < static_cast<unsigned int>(kMaxStringListSize);
-         ++present, entry = XmlNextSiblingElement(entry))
-    {
-        Archetype archetype;
-        const TiXmlNode* part = XmlFirstChildElement(entry);
-        if (part != nullptr)
+    XmlWalkListElement(
+        "GobTemplateDesc::Load", child, XmlListRule::Count,
+        [this](const TiXmlNode* entry)
         {
-            XmlReadString(part, &archetype.name);
-            if ((part = XmlNextSiblingElement(part)) != nullptr)
-                XmlReadString(part, &archetype.fileName);
-        }
-        m_Archetypes.push_back(archetype);
-    }
-    if (entry != nullptr)
-        XmlReportFault("GobTemplateDesc::Load", child,
-                       "the template lists more than " + std::to_string(kMaxStringListSize) +
-                           " archetypes; the rest are left out");
-    XmlReportListSize("GobTemplateDesc::Load", child, present);
+            Archetype archetype;
+            const TiXmlNode* part = XmlFirstChildElement(entry);
+            if (part != nullptr)
+            {
+                XmlReadString(part, &archetype.name);
+                if ((part = XmlNextSiblingElement(part)) != nullptr)
+                    XmlReadString(part, &archetype.fileName);
+            }
+            m_Archetypes.push_back(archetype);
+        },
+        XmlReportFault, "archetype", "archetypes");
     return true;
 }

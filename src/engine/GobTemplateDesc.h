@@ -22,7 +22,8 @@ public:
     // line to report and false is returned.
     bool LoadFile(const std::string& fileName, std::string& error);
     // Reads the template element's children in order: type name, template name, the component
-    // list, the archetype list (each entry: name, then file name). Missing parts stay empty.
+    // list, the archetype list (each entry: name, then file name). Missing parts stay empty. Each
+    // list is read by its size (XmlListRule::Count): a size below 1 reads nothing.
     bool Load(const TiXmlNode* templateElement);
 
     std::string m_TypeName;

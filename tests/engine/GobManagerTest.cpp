@@ -270,35 +270,51 @@ TEST_F(GobManagerTest, UnreadableTemplateFilesAnEmptyTemplateUnderTheEmptyName)
     EXPECT_EQ(static_cast<GobComposite*>(gob)->GetComponentCount(), 0u);
 }
 
-// A template's two lists are read by their entries: a size that disagrees costs no component and
-// no archetype, only one line naming the file.
-TEST_F(GobManagerTest, ATemplateKeepsEveryEntryWhateverItsListSizesSay)
+// The game never writes a template back: its two lists are read by their sizes, a size below 1
+// or one that is no number reading nothing, and a size that disagrees with the entries is one
+// line naming the file, the size quoted as written.
+TEST_F(GobManagerTest, ATemplateReadsAsManyEntriesAsItsListSizesSay)
 {
     const struct
     {
         const char* type;
         const char* size;
-        const char* said; // the line's end
+        std::size_t read;     // components and archetypes read
+        const char* said;     // the lines' end, after the list's name; null for none
+        const char* saidArch; // the same for the archetypes
     } cases[] = {
-        {"ZeroSize", "0", "size 0 but 2 entries follow; all are read"},
-        {"OneShort", "1", "size 1 but 2 entries follow; all are read"},
-        {"NoNumber", "x", "size \"x\" is no count and 2 entries follow; all are read"},
-        {"NegativeSize", "-3", "size \"-3\" is no count and 2 entries follow; all are read"},
-        {"HugeSize", "2000000000", "size 2000000000 but 2 entries follow; all are read"},
+        {"BothSize", "2", 2, nullptr, nullptr},
+        {"ZeroSize", "0", 0, "size 0 but 2 entries follow; none is read",
+         "size 0 but 2 archetypes follow; none is read"},
+        {"OneShort", "1", 1, "size 1 but 2 entries follow; the first is read and the other 1 left out",
+         "size 1 but 2 archetypes follow; the first is read and the other 1 left out"},
+        {"NoNumber", "x", 0, "size \"x\" is no count and 2 entries follow; none is read",
+         "size \"x\" is no count and 2 archetypes follow; none is read"},
+        {"NegativeSize", "-3", 0, "size -3 but 2 entries follow; none is read",
+         "size -3 but 2 archetypes follow; none is read"},
+        {"HugeSize", "2000000000", 2, "size 2000000000 but 2 entries follow; all are read",
+         "size 2000000000 but 2 archetypes follow; all are read"},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.type);
         const std::string file = std::string(c.type) + ".xml";
-        const std::string archetype = std::string(c.type) + "Arch";
+        const std::string first = std::string(c.type) + "First";
+        const std::string second = std::string(c.type) + "Second";
         WriteTemplate(file, c.type, c.type, {"CounterComp", "TagComp"},
-                      {{"Unused", "Unused.xml"}, {archetype, "Arch.xml"}}, c.size, c.size);
+                      {{first, "Arch.xml"}, {second, "Arch.xml"}}, c.size, c.size);
         testsupport::LogCapture logged;
         manager.LoadTemplate(file);
         Gob* gob = manager.CreateGob(c.type);
         ASSERT_NE(gob, nullptr);
-        EXPECT_EQ(static_cast<GobComposite*>(gob)->GetComponentCount(), 2u);
-        EXPECT_NE(manager.FindController(archetype), nullptr) << "the second archetype is kept";
+        EXPECT_EQ(static_cast<GobComposite*>(gob)->GetComponentCount(), c.read);
+        EXPECT_EQ(manager.FindController(first) != nullptr, c.read >= 1);
+        EXPECT_EQ(manager.FindController(second) != nullptr, c.read >= 2);
+        if (c.said == nullptr)
+        {
+            EXPECT_TRUE(logged.Lines().empty()) << logged.Text();
+            continue;
+        }
         ASSERT_EQ(logged.Lines().size(), 2u) << logged.Text();
         EXPECT_EQ(logged.Lines()[0].rfind("ReadStringList: " + file + ":", 0), 0u) << logged.Lines()[0];
         EXPECT_NE(logged.Lines()[0].find(std::string(": the list \"Components\": ") + c.said),
@@ -306,7 +322,7 @@ TEST_F(GobManagerTest, ATemplateKeepsEveryEntryWhateverItsListSizesSay)
             << logged.Lines()[0];
         EXPECT_EQ(logged.Lines()[1].rfind("GobTemplateDesc::Load: " + file + ":", 0), 0u)
             << logged.Lines()[1];
-        EXPECT_NE(logged.Lines()[1].find(std::string(": the list \"Archetypes\": ") + c.said),
+        EXPECT_NE(logged.Lines()[1].find(std::string(": the list \"Archetypes\": ") + c.saidArch),
                   std::string::npos)
             << logged.Lines()[1];
     }

@@ -8,9 +8,9 @@
 #include "FuzzSupport.h"
 
 #include "common/XmlFile.h"
+#include "common/XmlListWalk.h"
 #include "common/XmlUtil.h"
 #include "engine/GobManager.h"
-#include "engine/ReadStringList.h"
 #include "game/app/GameComponentTypes.h"
 #include "game/files/GameDataFiles.h"
 #include "game/files/Profile.h"
@@ -111,8 +111,9 @@ void CheckEnvironment(const std::string& text)
     QUORB::LoadEnvironmentFile(ids, "Input.xml");
     FUZZ_CHECK(manager.GetCount() <= CountDescriptions(text),
                "an environment built objects it does not describe");
-    // Up to the bound the list is as long as the count says; past it, as the descriptions present.
-    FUZZ_CHECK(ids.size() <= std::max<std::size_t>(kMaxStringListSize, CountDescriptions(text)),
+    // The list is as long as the count says, never past the elements present or the bound.
+    FUZZ_CHECK(ids.size() <= std::min<std::size_t>(kXmlMaxListEntries, static_cast<std::size_t>(std::count(
+                                                                           text.begin(), text.end(), '<'))),
                "an environment list sized from its count");
     // What was built describes itself again, with the records it was given.
     for (std::uint32_t id : ids)

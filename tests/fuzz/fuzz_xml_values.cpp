@@ -6,6 +6,7 @@
 
 #include "common/XmlFile.h"
 #include "common/XmlUtil.h"
+#include "common/XmlValueList.h"
 #include "common/math/AABB.h"
 #include "common/math/Quad.h"
 #include "common/math/Quaternion.h"

@@ -2,7 +2,8 @@
 
 #include "common/ConsoleInterface.h"
 #include "common/HashName.h"
-#include "common/XmlListCount.h"
+#include "common/QuotedForLine.h"
+#include "common/XmlListWalk.h"
 #include "common/XmlUtil.h"
 #include "common/loki/Functor.h"
 #include "engine/Gob.h"
@@ -164,36 +165,46 @@ bool PhysicsComp::Deserialize(const TiXmlNode* node)
     XmlReadFiniteFloat(XmlTakeElement(&child), &iyy, kTypeName, "InertiaYY");
     XmlReadFiniteFloat(XmlTakeElement(&child), &izz, kTypeName, "InertiaZZ");
     XmlReadBool(XmlTakeElement(&child), &immovable);
-    XmlListCount forces = XmlReadCountElement(XmlTakeElement(&child));
+    const TiXmlNode* countNode = XmlTakeElement(&child);
 
+    // Templates are never written back: "NumForces" says how many force records (a type, then
+    // the force's own element) are read; none for 0, one that is no number or none at all.
+    XmlListWalk walk(XmlListRule::Count, XmlReadCountElement(countNode), "NumForces", "force", "forces");
     DynamicsEngine& engine = DynamicsEngine::Instance();
-    // Every force the element holds (a type, then the force's own element), whatever the count
-    // says.
-    for (; child != nullptr; ++forces.present)
-    {
-        std::string type;
-        XmlReadString(XmlTakeElement(&child), &type);
-        const TiXmlNode* forceElement = XmlTakeElement(&child);
-
-        Force* newForce = engine.CreateForce(type);
-        if (newForce == nullptr)
+    const TiXmlNode* unknown = nullptr; // the first record of a type that is not registered
+    std::string unknownType;
+    std::uint32_t moreUnknown = 0;
+    XmlWalkEntries(
+        walk, child,
+        [&](const TiXmlNode* record)
         {
-            DORVO_LOG(
-                "PhysicsComp::Deserialize: no force of type \"%s\" is registered; its element is skipped",
-                type.c_str());
-            continue;
-        }
-        newForce->Deserialize(forceElement);
-        if (!m_forces.emplace(type, newForce).second)
-            delete newForce; // one force per type: the first stays
-    }
-    if (forces.node != nullptr)
-    {
-        const std::string fault =
-            XmlListCountFault("NumForces", forces, XmlEntriesFound(forces.present, "force", "forces"));
-        if (!fault.empty())
-            XmlReportFault("PhysicsComp::Deserialize", forces.node, fault);
-    }
+            std::string type;
+            XmlReadString(record, &type);
+            Force* newForce = engine.CreateForce(type);
+            if (newForce == nullptr)
+            {
+                if (unknown == nullptr)
+                {
+                    unknown = record;
+                    unknownType = type;
+                }
+                else
+                    ++moreUnknown;
+                return;
+            }
+            newForce->Deserialize(XmlNextSiblingElement(record));
+            if (!m_forces.emplace(type, newForce).second)
+                delete newForce; // one force per type: the first stays
+        },
+        2);
+    if (unknown != nullptr)
+        XmlReportFault("PhysicsComp::Deserialize", unknown,
+                       "no force of type " + common::QuotedForLine(unknownType) +
+                           " is registered; its element is skipped" +
+                           (moreUnknown > 0 ? ", and so are those of the " + std::to_string(moreUnknown) +
+                                                  " more records of no registered type after it"
+                                            : std::string()));
+    walk.Report("PhysicsComp::Deserialize", node);
     SetInertia(ixx, iyy, izz);
     return true;
 }

@@ -62,7 +62,10 @@ public:
 
     // <Component name="PhysicsComp">: "float" Mass, Density, "bool" UseDensity, "float"
     // InertiaXX, InertiaYY, InertiaZZ, "bool" Immovable, "uint" NumForces, then per force its
-    // "string" ForceType and its own element, in type-name order. Read back by position.
+    // "string" ForceType and its own element, in type-name order. Read back by position; the
+    // game never writes a template back, so exactly NumForces force records are read (none for 0
+    // or a count that is no number), with one line when the count disagrees with the records.
+    // Records of a type that is not registered are skipped with one line for them all.
     bool Serialize(TiXmlNode* parent) override;
     bool Deserialize(const TiXmlNode* node) override;
 

@@ -1,8 +1,7 @@
 #include "game/files/Profile.h"
 
-#include "common/XmlListCount.h"
+#include "common/XmlListWalk.h"
 #include "common/XmlUtil.h"
-#include "engine/ReadStringList.h"
 #include "game/files/GameFileReport.h"
 #include "game/files/IsSafeFileName.h"
 
@@ -38,52 +37,53 @@ bool Profile::Read(const TiXmlNode* node, Profile& profile)
     }
     profile.unlockedRooms.clear();
     profile.partlyRead = false;
-    // The count only says how many rooms to expect: the entries that are there are read whatever
-    // it says, so a damaged count costs the player none of their rooms. A profile without a count
-    // starts with its rooms.
-    XmlListCount count;
-    const TiXmlNode* first = countNode;
-    if (countNode->ValueStr() != "string")
+    // The game writes the profile back: every room entry present is read whatever the count
+    // says, so a damaged count costs the player none of their rooms, only one line. A profile
+    // without a count starts with its rooms.
+    // An unknown element before the count is left out, so the profile is then read in part.
+    const TiXmlNode* first = nullptr;
+    std::uint32_t skipped = 0;
+    XmlListWalk walk(XmlListRule::Entries,
+                     XmlFindCountBeforeEntries("Profile::Read", countNode, "string", "NumUnlockedRooms",
+                                               "a room entry", ReportGameFileFault, &first, &skipped),
+                     "NumUnlockedRooms", "room entry", "room entries");
+    profile.partlyRead = skipped > 0;
+    const TiXmlNode* past = nullptr; // the first entry past kMaxUnlockedRooms rooms
+    std::uint32_t pastCount = 0;
+    XmlWalkEntries(walk, first,
+                   [&](const TiXmlNode* child)
+                   {
+                       if (profile.unlockedRooms.size() == kMaxUnlockedRooms)
+                       {
+                           past = past != nullptr ? past : child;
+                           ++pastCount;
+                           return;
+                       }
+                       std::string room;
+                       XmlReadString(child, &room);
+                       // Room names are file names below the room folder: none may lead out of it.
+                       if (!IsSafeFileName(room))
+                       {
+                           ReportGameFileFault("Profile::Read", child,
+                                               "the unlocked room " + QuotedForLine(room) +
+                                                   " is no usable file name; it is left out");
+                           profile.partlyRead = true;
+                           return;
+                       }
+                       profile.unlockedRooms.push_back(room);
+                   });
+    if (past != nullptr)
     {
-        count = XmlReadCountElement(countNode); // its line is the one below
-        first = XmlNextSiblingElement(countNode);
+        ReportGameFileFault("Profile::Read", past,
+                            "the profile unlocks more than " + std::to_string(kMaxUnlockedRooms) +
+                                " rooms; the rest (" + std::to_string(pastCount) + ") are left out");
+        profile.partlyRead = true;
     }
-    const auto limit = static_cast<std::uint32_t>(kMaxStringListSize);
-    bool cut = false;
-    for (const TiXmlNode* child = first; child != nullptr; child = XmlNextSiblingElement(child))
-    {
-        if (count.present == limit || profile.unlockedRooms.size() == kMaxUnlockedRooms)
-        {
-            ReportGameFileFault(
-                "Profile::Read", child,
-                "the profile unlocks more than " +
-                    std::to_string(count.present == limit ? count.present : kMaxUnlockedRooms) +
-                    " rooms; the rest are left out");
-            profile.partlyRead = true;
-            cut = true;
-            break;
-        }
-        ++count.present;
-        std::string room;
-        XmlReadString(child, &room);
-        // Room names are file names below the room folder: none may lead out of it.
-        if (!IsSafeFileName(room))
-        {
-            ReportGameFileFault("Profile::Read", child,
-                                "the unlocked room " + QuotedForLine(room) +
-                                    " is no usable file name; it is left out");
-            profile.partlyRead = true;
-            continue;
-        }
-        profile.unlockedRooms.push_back(room);
-    }
-    // Past the limit the entries are not all counted: that line is the one about them.
-    const std::string what =
-        cut ? std::string()
-            : XmlListCountFault("NumUnlockedRooms", count,
-                                XmlEntriesFound(count.present, "room entry", "room entries"));
-    if (!what.empty())
-        ReportGameFileFault("Profile::Read", count.node != nullptr ? count.node : element, what);
+    else if (walk.Taken() < walk.Present())
+        profile.partlyRead = true;
+    // Past the cap that line is the one about the list.
+    if (past == nullptr)
+        walk.Report("Profile::Read", element, ReportGameFileFault);
     return true;
 }
 } // namespace QUORB

@@ -20,10 +20,11 @@ struct Profile
     // Appends the "Profile" element; false, writing nothing, for a null or non-element parent.
     static bool Write(TiXmlNode* parent, const Profile& profile);
     // Empties the list and reads the count and the names. False, with one line, for a null
-    // element or one without children. Every name present is read whatever the count says: a
-    // count that is missing, no number, or other than the names present is one line. A name that
-    // is no safe file name is left out (one line), and past kMaxUnlockedRooms names the rest are
-    // left out (one line); either marks the profile partlyRead.
+    // element or one without children. The game writes the profile back, so every name present
+    // is read whatever the count says (XmlListRule::Entries): a count that is missing, no number,
+    // or other than the names present is one line. An unknown element before the count is
+    // skipped (one line), a name that is no safe file name is left out (one line), and past
+    // kMaxUnlockedRooms names the rest are left out (one line); each marks the profile partlyRead.
     static bool Read(const TiXmlNode* node, Profile& profile);
 
     std::string name;

@@ -2,10 +2,9 @@
 
 #include "common/FaultTally.h"
 #include "common/XmlFile.h"
-#include "common/XmlListCount.h"
+#include "common/XmlListWalk.h"
 #include "common/XmlQuietNumbers.h"
 #include "common/XmlUtil.h"
-#include "engine/ReadStringList.h"
 #include "engine/gfx/gui/GameSkin.h"
 #include "game/files/GameFileReport.h"
 #include "game/files/IsSafeFileName.h"
@@ -41,26 +40,29 @@ struct Reading
     }
 };
 
-// One of the two room lists: its count and the room names after it. The names present are read
-// whatever the count says.
+// One of the two room lists: its count and the room names after it. The game writes the
+// settings back, so the names present are read whatever the count says (XmlListRule::Entries).
 struct RoomList
 {
-    explicit RoomList(const char* name) : countName(name) {}
+    explicit RoomList(const char* name)
+        : countName(name), walk(XmlListRule::Entries, XmlListCount(), name, "room name", "room names")
+    {
+    }
 
     const char* countName;
-    XmlListCount count; // its entries: the "RoomFileName" elements, usable or not
+    XmlListWalk walk; // its entries: the "RoomFileName" elements, usable or not
     std::vector<std::string> names;
+    const TiXmlNode* past = nullptr; // the first entry past the walk's bound
 };
 
 // A room name entry of the current list: kept when it is a usable file name.
 void ReadRoomName(const TiXmlNode* node, RoomList& list, Reading& reading)
 {
-    const auto limit = static_cast<std::uint32_t>(kMaxStringListSize);
-    if (list.count.present++ == limit)
-        reading.Lost(node, std::string("the list after ") + list.countName + " holds more than " +
-                               std::to_string(limit) + " room names; the rest are left out");
-    if (list.count.present > limit)
+    if (!list.walk.Take())
+    {
+        list.past = list.past != nullptr ? list.past : node;
         return;
+    }
     std::string name;
     XmlReadString(node, &name);
     if (!IsSafeFileName(name))
@@ -72,13 +74,13 @@ void ReadRoomName(const TiXmlNode* node, RoomList& list, Reading& reading)
     list.names.push_back(name);
 }
 
-// Takes the list's names into `names`, with one line when its count does not say how many
-// there are; a list with neither count nor names is missing and `names` keeps the fallback's.
+// Takes the list's names into `names`, with the walk's one line when its count does not say how
+// many there are; a list with neither count nor names is missing and `names` keeps the
+// fallback's.
 void TakeRoomList(const TiXmlNode* record, const RoomList& list, std::vector<std::string>& names,
                   Reading& reading)
 {
-    const std::uint32_t present = list.count.present;
-    if (list.count.node == nullptr && present == 0)
+    if (list.walk.Count().node == nullptr && list.walk.Present() == 0)
     {
         reading.Lost(record, std::string("no ") + list.countName + " and no room names after it; the " +
                                  std::to_string(names.size()) + " room(s) of " + reading.fallback +
@@ -86,19 +88,18 @@ void TakeRoomList(const TiXmlNode* record, const RoomList& list, std::vector<std
         return;
     }
     names = list.names;
-    const std::string what =
-        XmlListCountFault(list.countName, list.count, XmlEntriesFound(present, "room name", "room names"));
-    if (!what.empty())
-        ReportGameFileFault(kReader, list.count.node != nullptr ? list.count.node : record, what);
+    if (list.past != nullptr)
+        reading.partly = true;
+    list.walk.Report(kReader, list.past != nullptr ? list.past : record, ReportGameFileFault);
 }
 
-// The "GameSkins" list into the skin map, by the skins present whatever its size says. A skin
-// that does not read is taken from the fallback's skins when they have one of its name; an
-// element that holds neither a size nor a skin is no list, and the fallback's skins stay.
+// The "GameSkins" list into the skin map, by the skins present whatever its size says (the game
+// writes the settings back: XmlListRule::Entries). A skin that does not read is taken from the
+// fallback's skins when they have one of its name; an element that is no list (XmlIsList) leaves
+// the fallback's skins.
 void ReadSkins(const TiXmlNode* list, QUORBSettings& settings, Reading& reading)
 {
-    int size = 0;
-    if (!XmlReadListSize(list, &size) && XmlFirstChildElement(list) == nullptr)
+    if (!XmlIsList(list))
     {
         reading.Lost(list, "GameSkins is no list of skins; the " +
                                std::to_string(settings.m_gameSkins.size()) + " skin(s) of " +
@@ -106,52 +107,40 @@ void ReadSkins(const TiXmlNode* list, QUORBSettings& settings, Reading& reading)
         return;
     }
     std::map<std::string, std::unique_ptr<GameSkinColors>> skins;
-    const int limit = kMaxStringListSize;
-    int present = 0;
-    for (const TiXmlNode* child = XmlFirstChildElement(list); child != nullptr;
-         child = XmlNextSiblingElement(child))
-    {
-        if (present++ == limit)
+    XmlListWalk walk(XmlListRule::Entries, XmlReadListSizeCount(list), "GameSkins size", "skin", "skins");
+    XmlWalkEntries(
+        walk, XmlFirstChildElement(list),
+        [&](const TiXmlNode* child)
         {
-            reading.Lost(child, "GameSkins holds more than " + std::to_string(limit) +
-                                    " skins; the rest are left out");
-            break;
-        }
-        std::string name;
-        auto colors = std::make_unique<GameSkinColors>();
-        if (!XmlReadNameAttribute(child, &name) || name.empty())
-        {
-            reading.Lost(child, "a game skin has no name; it is skipped");
-            continue;
-        }
-        bool readable = false;
-        {
-            const common::XmlQuietNumbers quiet; // the line below is the one about the skin
-            readable = dorvo::gfx::ReadGameSkin(child, colors->data());
-        }
-        if (!readable)
-        {
-            const auto kept = settings.m_gameSkins.find(name);
-            const bool replaced = kept != settings.m_gameSkins.end() && skins.count(name) == 0;
-            reading.Lost(child, "the game skin " + QuotedForLine(name) + " has unreadable colours; " +
-                                    (replaced ? std::string("the one of ") + reading.fallback + " is used"
-                                              : std::string("it is skipped")));
-            if (replaced)
-                skins.emplace(name, std::move(kept->second));
-            continue;
-        }
-        if (!skins.emplace(name, std::move(colors)).second)
-            reading.Lost(child, "a second game skin " + QuotedForLine(name) + "; the first is kept");
-    }
-    if (present <= limit) // past it the line above is the one about the list
-    {
-        XmlListCount count = XmlReadListSizeCount(list);
-        count.present = static_cast<std::uint32_t>(present);
-        const std::string what =
-            XmlListCountFault("GameSkins size", count, XmlEntriesFound(count.present, "skin", "skins"));
-        if (!what.empty())
-            ReportGameFileFault(kReader, list, what);
-    }
+            std::string name;
+            auto colors = std::make_unique<GameSkinColors>();
+            if (!XmlReadNameAttribute(child, &name) || name.empty())
+            {
+                reading.Lost(child, "a game skin has no name; it is skipped");
+                return;
+            }
+            bool readable = false;
+            {
+                const common::XmlQuietNumbers quiet; // the line below is the one about the skin
+                readable = dorvo::gfx::ReadGameSkin(child, colors->data());
+            }
+            if (!readable)
+            {
+                const auto kept = settings.m_gameSkins.find(name);
+                const bool replaced = kept != settings.m_gameSkins.end() && skins.count(name) == 0;
+                reading.Lost(child, "the game skin " + QuotedForLine(name) + " has unreadable colours; " +
+                                        (replaced ? std::string("the one of ") + reading.fallback + " is used"
+                                                  : std::string("it is skipped")));
+                if (replaced)
+                    skins.emplace(name, std::move(kept->second));
+                return;
+            }
+            if (!skins.emplace(name, std::move(colors)).second)
+                reading.Lost(child, "a second game skin " + QuotedForLine(name) + "; the first is kept");
+        });
+    if (walk.Taken() < walk.Present())
+        reading.partly = true;
+    walk.Report(kReader, list, ReportGameFileFault);
     settings.m_gameSkins = std::move(skins);
 }
 } // namespace
@@ -205,11 +194,9 @@ bool QUORBSettings::Read(const TiXmlNode* node, QUORBSettings& settings, const c
         for (RoomList& list : lists)
             if (name == list.countName)
                 counted = &list;
-        if (counted != nullptr && counted->count.node == nullptr)
+        if (counted != nullptr && counted->walk.Count().node == nullptr)
         {
-            const std::uint32_t present = counted->count.present; // names before their count
-            counted->count = XmlReadCountElement(child);          // its line is TakeRoomList's
-            counted->count.present = present;
+            counted->walk.SetCount(XmlReadCountElement(child)); // its line is TakeRoomList's
             current = counted;
             continue;
         }

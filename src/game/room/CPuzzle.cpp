@@ -1,6 +1,6 @@
 #include "game/room/CPuzzle.h"
 
-#include "common/XmlListCount.h"
+#include "common/XmlListWalk.h"
 #include "common/XmlUtil.h"
 #include "engine/Gob.h"
 #include "engine/GobManager.h"
@@ -616,14 +616,12 @@ int ListNamed(const TiXmlNode* node, bool asCount)
     return -1;
 }
 
-// The one line about a list whose count does not say how many descriptions follow; none when
-// it does, or when a list has neither count nor descriptions.
-void ReportListCount(const TiXmlNode* puzzle, const PuzzleList& list, const XmlListCount& count)
+// The walk of one of the lists: the game writes a puzzle back, so every description present is
+// read whatever the count says, with one line when the count does not say how many follow.
+XmlListWalk ListWalk(const PuzzleList& list)
 {
-    const std::string what = XmlListCountFault(
-        list.countName, count, XmlEntriesFound(count.present, list.role, std::string(list.role) + "s"));
-    if (!what.empty())
-        ReportGameFileFault("CPuzzle::Read", count.node != nullptr ? count.node : puzzle, what);
+    return XmlListWalk(XmlListRule::Entries, XmlListCount(), list.countName, list.role,
+                       std::string(list.role) + "s");
 }
 
 // Why a puzzle file read in part is kept as it is: "read in part (2 objects and 1 unknown element
@@ -722,7 +720,8 @@ bool CPuzzle::Read(const TiXmlNode* node)
         (list == 1 ? loaded.m_quorbs : loaded.m_widgets).push_back(description);
         (list == 1 ? m_quorbIDs : m_widgetIDs).push_back(gob->GetID());
     };
-    XmlListCount tallies[kPuzzleListCount];
+    XmlListWalk tallies[kPuzzleListCount] = {ListWalk(kPuzzleLists[0]), ListWalk(kPuzzleLists[1]),
+                                             ListWalk(kPuzzleLists[2])};
     int section = -1; // the list whose count came last
     std::uint32_t built = 0;
     bool capReported = false;
@@ -738,7 +737,7 @@ bool CPuzzle::Read(const TiXmlNode* node)
             // under another tag (a hand edit): it is left out, never taken for the next count.
             const int named = ListNamed(child, true);
             const bool countShaped = XmlFirstChildElement(child) == nullptr && ListNamed(child, false) < 0;
-            if (named >= 0 && tallies[named].node != nullptr)
+            if (named >= 0 && tallies[named].Count().node != nullptr)
             {
                 // Counts are written anew from the objects, so a second one loses nothing.
                 ReportGameFileFault("CPuzzle::Read", child,
@@ -747,7 +746,8 @@ bool CPuzzle::Read(const TiXmlNode* node)
                 continue;
             }
             const int list = named >= 0 ? named : section + 1;
-            if ((named < 0 && !countShaped) || list >= kPuzzleListCount || tallies[list].node != nullptr)
+            if ((named < 0 && !countShaped) || list >= kPuzzleListCount ||
+                tallies[list].Count().node != nullptr)
             {
                 ReportGameFileFault("CPuzzle::Read", child,
                                     "<" + child->ValueStr() +
@@ -757,9 +757,7 @@ bool CPuzzle::Read(const TiXmlNode* node)
                 continue;
             }
             // Descriptions named by role may come before their count: they stay counted.
-            const std::uint32_t present = tallies[list].present;
-            tallies[list] = XmlReadCountElement(child); // its line is ReportListCount's
-            tallies[list].present = present;
+            tallies[list].SetCount(XmlReadCountElement(child)); // its line is the walk's
             section = list;
             continue;
         }
@@ -774,7 +772,7 @@ bool CPuzzle::Read(const TiXmlNode* node)
                                     kPuzzleLists[0].role + ", " + kPuzzleLists[1].role + " and " +
                                     kPuzzleLists[2].role + "; it is read as a " + kPuzzleLists[list].role);
         }
-        ++tallies[list].present;
+        tallies[list].Take(); // the cap below is the puzzle's, far under the walk's
         if (built >= kMaxObjects)
         {
             if (!capReported)
@@ -814,8 +812,8 @@ bool CPuzzle::Read(const TiXmlNode* node)
         }
         take(list, gob, description);
     }
-    for (int list = 0; list < kPuzzleListCount; ++list)
-        ReportListCount(element, kPuzzleLists[list], tallies[list]);
+    for (const XmlListWalk& walk : tallies)
+        walk.Report("CPuzzle::Read", element, ReportGameFileFault);
     m_objectsLeftOut = objectsLeftOut;
     m_elementsLeftOut = elementsLeftOut;
     SetPartlyRead(std::string(), objectsLeftOut + elementsLeftOut > 0 ? FileRead::InPart : FileRead::Whole);

@@ -1,6 +1,6 @@
 #include "game/room/RoomData.h"
 
-#include "common/XmlListCount.h"
+#include "common/XmlListWalk.h"
 #include "common/XmlQuietNumbers.h"
 #include "common/XmlUtil.h"
 #include "engine/ReadStringList.h"
@@ -18,23 +18,25 @@ namespace QUORB
 {
 namespace
 {
-// The room's puzzle names, one per entry of the list whatever its "size" says, so a damaged size
-// costs no face and the next save writes the right one. A size that is no whole number or other
-// than the entries is one line; a size past the entries still gives each face up to it an empty
-// name (a face without a puzzle file), as such a room has always loaded. At most
-// kMaxStringListSize names, with one line for the rest (ReadStringList).
+// The room's puzzle names, one per entry of the list whatever its "size" says (the game writes
+// the room back: XmlListRule::Entries), so a damaged size costs no face and the next save writes
+// the right one. A size that is no whole number or other than the entries is one line; a size
+// past the entries still gives each face up to it an empty name (a face without a puzzle file),
+// as such a room has always loaded. At most kXmlMaxListEntries names.
 void ReadPuzzleNames(const TiXmlNode* list, std::vector<std::string>& names)
 {
-    XmlListCount count;
-    ReadStringList(list, names, &count);
+    XmlListWalk walk(XmlListRule::Entries, XmlReadListSizeCount(list), "size", "puzzle name", "puzzle names");
+    ReadStringList(list, names, walk);
     const std::size_t present = names.size();
-    std::string what =
-        XmlListCountFault("size", count, XmlEntriesFound(count.present, "puzzle name", "puzzle names"));
+    std::string what = walk.Fault();
     if (what.empty())
         return;
+    const XmlListCount& count = walk.Count();
     const std::size_t faces =
-        count.readable && count.value < CRoom::kFaceCount ? count.value : CRoom::kFaceCount;
-    if (count.readable && faces > present)
+        count.readable && count.number >= 0 && count.number < static_cast<std::int64_t>(CRoom::kFaceCount)
+            ? static_cast<std::size_t>(count.number)
+            : CRoom::kFaceCount;
+    if (count.readable && count.number >= 0 && faces > present)
     {
         what +=
             ", and the " + std::to_string(faces - present) + " face(s) up to the size have no puzzle file";

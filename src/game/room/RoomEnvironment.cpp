@@ -1,10 +1,9 @@
 #include "game/room/RoomEnvironment.h"
 
-#include "common/XmlListCount.h"
+#include "common/XmlListWalk.h"
 #include "common/XmlUtil.h"
 #include "engine/Gob.h"
 #include "engine/GobManager.h"
-#include "engine/ReadStringList.h"
 #include "game/files/GameFileReport.h"
 #include "game/room/GobDescription.h"
 
@@ -25,42 +24,31 @@ bool RoomEnvironment::Read(std::vector<std::uint32_t>& gobIDs, const TiXmlNode* 
                                 "> is empty; nothing is read from it");
         return false;
     }
-    // The descriptions are read whatever the count before them says, so a count that is damaged
-    // or disagrees costs the room none of its water, pipes and crates, only one line. A file
-    // without a count starts with the descriptions.
-    XmlListCount count;
-    if (child->ValueStr() != "GobDescription")
-    {
-        count = XmlReadCountElement(child); // its line is the one below
-        child = XmlNextSiblingElement(child);
-    }
+    // The game never writes an environment back: the count says how many descriptions are read
+    // (exactly that many, none for a count below 1 or one that is no number), one line when it
+    // disagrees with them.
+    const TiXmlNode* first = nullptr;
+    XmlListWalk walk(XmlListRule::Count,
+                     XmlFindCountBeforeEntries("RoomEnvironment::Read", child, "GobDescription", "NumEnvGobs",
+                                               "an object description", ReportGameFileFault, &first),
+                     "NumEnvGobs", "object description", "object descriptions");
     gobIDs.clear();
-    const auto limit = static_cast<std::uint32_t>(kMaxStringListSize);
-    for (; child != nullptr; child = XmlNextSiblingElement(child))
-    {
-        if (count.present == limit)
-        {
-            ReportGameFileFault("RoomEnvironment::Read", child,
-                                "the room environment describes more than " + std::to_string(limit) +
-                                    " objects; the rest are left out");
-            break;
-        }
-        ++count.present;
-        gobIDs.push_back(0);
-        GobDescription description;
-        if (!GobDescription::Read(child, description))
-            continue;
-        if (Gob* gob = GobDescription::CreateGob(description))
-            gobIDs.back() = gob->GetID();
-        else
-            ReportGameFileFault("RoomEnvironment::Read", child,
-                                "no object is built under the archetype \"" + description.archetypeName +
-                                    "\"; the description is skipped");
-    }
-    const std::string what = XmlListCountFault(
-        "NumEnvGobs", count, XmlEntriesFound(count.present, "object description", "object descriptions"));
-    if (!what.empty())
-        ReportGameFileFault("RoomEnvironment::Read", count.node != nullptr ? count.node : element, what);
+    XmlWalkEntries(walk, first,
+                   [&](const TiXmlNode* entry)
+                   {
+                       gobIDs.push_back(0);
+                       GobDescription description;
+                       if (!GobDescription::Read(entry, description))
+                           return;
+                       if (Gob* gob = GobDescription::CreateGob(description))
+                           gobIDs.back() = gob->GetID();
+                       else
+                           ReportGameFileFault("RoomEnvironment::Read", entry,
+                                               "no object is built under the archetype \"" +
+                                                   description.archetypeName +
+                                                   "\"; the description is skipped");
+                   });
+    walk.Report("RoomEnvironment::Read", element, ReportGameFileFault);
     return true;
 }
 

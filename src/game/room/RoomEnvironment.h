@@ -14,10 +14,12 @@ namespace QUORB
 class RoomEnvironment
 {
 public:
-    // Creates one gob per description present, whatever the count says, storing the ids in
-    // order: a description that does not read or whose archetype builds nothing keeps id 0 (one
-    // line each). A count that is missing, no number or other than the descriptions is one line
-    // naming the file; past kMaxStringListSize descriptions the rest are left out, with one line.
+    // Reads the count "NumEnvGobs" and creates one gob for each of that many descriptions after
+    // it (the game never writes an environment back, so its count rules: XmlListRule::Count),
+    // storing the ids in order: a description that does not read or whose archetype builds
+    // nothing keeps id 0 (one line each). A count that is missing, below 1 or no number reads no
+    // description; a count that disagrees with the descriptions is one line naming the file; an
+    // unknown element before the count is one line and skipped; at most kXmlMaxListEntries.
     // False, with one line, for a null element or one without children.
     static bool Read(std::vector<std::uint32_t>& gobIDs, const TiXmlNode* node);
     // Appends the "RoomEnvironment" element describing the listed gobs (ids of no live gob are

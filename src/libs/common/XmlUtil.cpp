@@ -9,7 +9,7 @@
 
 #include "common/FaultTally.h"
 #include "common/QuotedForLine.h"
-#include "common/XmlListCount.h"
+#include "common/XmlNumberText.h"
 #include "common/XmlQuietNumbers.h"
 
 #include "platform/log.h"
@@ -36,114 +36,6 @@ template <typename T> std::string FormatNumber(T value)
     out.imbue(std::locale::classic());
     out << value;
     return out.str();
-}
-
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-// Whether only blanks remain: white space around a value is XML layout, anything else after
-// the number ("1,5", "0x10", "2.5", "1e38" as a count) means the text is not that number.
-bool OnlyBlanksFrom(const char* text)
-{
-    while (IsBlank(*text))
-    {
-        ++text;
-    }
-    return *text == '\0';
-}
-
-// strtol's grammar in the "C" locale: leading blanks, an optional sign, decimal digits, and then
-// nothing but blanks. Saturates at the 64-bit ends. False when no digit was found or something
-// follows the digits.
-bool ParseInteger(const char* text, std::int64_t* value)
-{
-    while (IsBlank(*text))
-    {
-        ++text;
-    }
-    bool negative = false;
-    if (*text == '+' || *text == '-')
-    {
-        negative = *text == '-';
-        ++text;
-    }
-    if (*text < '0' || *text > '9')
-    {
-        return false;
-    }
-    // Accumulate the magnitude negatively so INT64_MIN fits.
-    const std::int64_t lowest = std::numeric_limits<std::int64_t>::min();
-    std::int64_t result = 0;
-    bool saturated = false;
-    for (; *text >= '0' && *text <= '9'; ++text)
-    {
-        const int digit = *text - '0';
-        if (result < (lowest + digit) / 10)
-        {
-            saturated = true;
-            continue;
-        }
-        result = result * 10 - digit;
-    }
-    if (!OnlyBlanksFrom(text))
-    {
-        return false;
-    }
-    if (saturated)
-    {
-        *value = negative ? lowest : std::numeric_limits<std::int64_t>::max();
-    }
-    else if (negative)
-    {
-        *value = result;
-    }
-    else
-    {
-        *value = result == lowest ? std::numeric_limits<std::int64_t>::max() : -result;
-    }
-    return true;
-}
-
-// atof's grammar in the "C" locale (leading blanks, sign, decimal or exponent form), followed by
-// nothing but blanks. False when nothing could be converted or something follows the number,
-// and for what is no float: "nan", "inf" and a value beyond the float range (1e39, 1e400), which
-// no field can use.
-bool ParseFloat(const char* text, float* value)
-{
-    while (IsBlank(*text))
-    {
-        ++text;
-    }
-    bool negative = false;
-    if (*text == '+' || *text == '-')
-    {
-        negative = *text == '-';
-        ++text;
-    }
-    if (*text == '+' || *text == '-')
-    {
-        return false;
-    }
-    const char* end = text;
-    while (*end)
-    {
-        ++end;
-    }
-    double parsed = 0.0;
-    const std::from_chars_result result = std::from_chars(text, end, parsed);
-    if (result.ec != std::errc() || !OnlyBlanksFrom(result.ptr))
-    {
-        return false;
-    }
-    if (!std::isfinite(parsed) || std::fabs(parsed) > std::numeric_limits<float>::max())
-    {
-        return false;
-    }
-    const float converted = static_cast<float>(parsed);
-    *value = negative ? -converted : converted;
-    return true;
 }
 
 // The element's text: its first child when that child is a text node; null otherwise.
@@ -259,7 +151,7 @@ bool ReadInteger(const char* reader, const TiXmlNode* node, std::int64_t* value)
     {
         return false;
     }
-    if (!ParseInteger(text, value))
+    if (!common::ParseXmlInteger(text, value))
     {
         ReportRefusedNumber(reader, node, text, "a whole number");
         return false;
@@ -267,23 +159,6 @@ bool ReadInteger(const char* reader, const TiXmlNode* node, std::int64_t* value)
     return true;
 }
 
-// strtol's saturation at the ends of the signed 32-bit range.
-int ClampToInt(std::int64_t number)
-{
-    const std::int64_t lowest = std::numeric_limits<std::int32_t>::min();
-    const std::int64_t highest = std::numeric_limits<std::int32_t>::max();
-    return static_cast<int>(number < lowest ? lowest : (number > highest ? highest : number));
-}
-
-// The whole unsigned 32-bit range. Negative texts come from "int" elements read as unsigned:
-// they keep their bit pattern ("-1" gives 0xFFFFFFFF).
-unsigned int ToUnsignedBits(std::int64_t number)
-{
-    const std::int64_t lowest = std::numeric_limits<std::int32_t>::min();
-    const std::int64_t highest = std::numeric_limits<std::uint32_t>::max();
-    number = number < lowest ? lowest : (number > highest ? highest : number);
-    return static_cast<unsigned int>(static_cast<std::uint32_t>(number));
-}
 } // namespace
 
 namespace
@@ -482,7 +357,7 @@ bool XmlReadInt(const TiXmlNode* node, int* value)
     {
         return false;
     }
-    *value = ClampToInt(number);
+    *value = common::ClampToInt(number);
     return true;
 }
 
@@ -493,7 +368,7 @@ bool XmlReadUint(const TiXmlNode* node, unsigned int* value)
     {
         return false;
     }
-    *value = ToUnsignedBits(number);
+    *value = common::ToUnsignedBits(number);
     return true;
 }
 
@@ -504,7 +379,7 @@ bool XmlReadFloat(const TiXmlNode* node, float* value)
     {
         return false;
     }
-    if (!ParseFloat(text, value))
+    if (!common::ParseXmlFloat(text, value))
     {
         ReportRefusedNumber("XmlReadFloat", node, text, "a number within the float range");
         return false;
@@ -529,8 +404,8 @@ bool XmlReadBool(const TiXmlNode* node, bool* value)
     }
     // The integer as XmlReadUint reads it.
     std::int64_t number = 0;
-    const bool isNumber = ParseInteger(lower.c_str(), &number);
-    if (lower == "true" || (isNumber && ToUnsignedBits(number) == 1))
+    const bool isNumber = common::ParseXmlInteger(lower.c_str(), &number);
+    if (lower == "true" || (isNumber && common::ToUnsignedBits(number) == 1))
     {
         *value = true;
     }
@@ -632,42 +507,6 @@ TiXmlNode* XmlWriteListElement(TiXmlNode* parent, const std::string& name, int s
         element->SetAttribute("size", size);
     }
     return element;
-}
-
-bool XmlReadListSize(const TiXmlNode* node, int* size)
-{
-    const TiXmlElement* element = node ? node->ToElement() : nullptr;
-    const char* text = element ? element->Attribute("size") : nullptr;
-    std::int64_t number = 0;
-    if (!size || !text || !ParseInteger(text, &number))
-    {
-        return false;
-    }
-    *size = ClampToInt(number);
-    return true;
-}
-
-void XmlReportListSize(const char* reader, const TiXmlNode* list, unsigned int present)
-{
-    XmlListCount count = XmlReadListSizeCount(list);
-    count.present = present;
-    const std::string fault = XmlListCountFault("size", count, XmlEntriesFound(present, "entry", "entries"));
-    if (fault.empty())
-    {
-        return;
-    }
-    std::string name;
-    XmlReportFault(
-        reader, list,
-        "the list " +
-            (XmlReadNameAttribute(list, &name) ? common::QuotedForLine(name) : "<" + list->ValueStr() + ">") +
-            ": " + fault);
-}
-
-bool XmlIsList(const TiXmlNode* node)
-{
-    const TiXmlElement* element = node ? node->ToElement() : nullptr;
-    return element && (element->Attribute("size") || element->FirstChildElement());
 }
 
 TiXmlNode* XmlWritePairElement(TiXmlNode* parent, const std::string& name)

@@ -125,21 +125,12 @@ unsigned XmlReadUsableCoordinates(const TiXmlNode* node, float* const (&coordina
 // saved copy reads back as it was.
 void XmlKeepTexts(TiXmlNode* node);
 
-// Building blocks for lists and pairs whose items a serialiser writes itself.
+// Building blocks for lists and pairs whose items a serialiser writes itself (reading a list:
+// common/XmlListWalk.h; containers: common/XmlValueList.h).
 // Appends <list name=".." size="..">; returns it for the items, or null when parent is unusable.
 TiXmlNode* XmlWriteListElement(TiXmlNode* parent, const std::string& name, int size);
-// The "size" of a "list" element; false when the node is unusable or the attribute is missing or
-// not a whole number (read as XmlReadInt reads, but without a line: the list's reader writes it).
-bool XmlReadListSize(const TiXmlNode* node, int* size);
-// For readers of a "list" element that take every item present, whatever its "size" says: one
-// line (XmlReportFault) when the size is missing, no count or other than `present`, the items
-// the reader found: "<reader>: <place>: the list "Textures": size 3 but 2 entries follow; all
-// are read". Nothing when it is right (see common/XmlListCount.h).
-void XmlReportListSize(const char* reader, const TiXmlNode* list, unsigned int present);
 // Appends <pair name="..">; its two children are written with the names "First" and "Second".
 TiXmlNode* XmlWritePairElement(TiXmlNode* parent, const std::string& name);
-// Whether the node can be read as a list: an element with a "size" or at least one item.
-bool XmlIsList(const TiXmlNode* node);
 // Walking by position: the first child element, the next sibling element, or null.
 const TiXmlNode* XmlFirstChildElement(const TiXmlNode* node);
 const TiXmlNode* XmlNextSiblingElement(const TiXmlNode* node);
@@ -149,7 +140,8 @@ const TiXmlNode* XmlTakeElement(const TiXmlNode** child);
 // The "name" attribute of an element (an item's key in a keyed list); false when there is none.
 bool XmlReadNameAttribute(const TiXmlNode* node, std::string* name);
 
-// One name for every type, so containers can be written and read generically.
+// One name for every type, so containers can be written and read generically
+// (common/XmlValueList.h).
 inline bool XmlWriteValue(TiXmlNode* parent, const std::string& value, const std::string& name)
 {
     return XmlWriteString(parent, value, name);
@@ -234,194 +226,4 @@ inline bool XmlReadValue(const TiXmlNode* node, math::AABB* value)
 inline bool XmlReadValue(const TiXmlNode* node, math::Quad* value)
 {
     return XmlReadQuad(node, value);
-}
-
-// Containers. A "list" holds one item element per entry in the container's order; items of a
-// container keyed by string carry the key as their "name"; other items have an empty "name";
-// pair items (and entries of maps with other keys) are "pair" elements. A list is read by its
-// items, whatever its "size" says: a size that is missing, no count or other than the items is
-// one line (XmlReportListSize), and the items present replace the container. A bad item (or a
-// keyed one without its key), or an element with neither a size nor an item, leaves the
-// container unchanged and returns false.
-template <typename A, typename B>
-bool XmlWriteValue(TiXmlNode* parent, const std::pair<A, B>& value, const std::string& name);
-template <typename T>
-bool XmlWriteValue(TiXmlNode* parent, const std::vector<T>& value, const std::string& name);
-template <typename T>
-bool XmlWriteValue(TiXmlNode* parent, const std::map<std::string, T>& value, const std::string& name);
-template <typename K, typename T>
-bool XmlWriteValue(TiXmlNode* parent, const std::map<K, T>& value, const std::string& name);
-template <typename A, typename B> bool XmlReadValue(const TiXmlNode* node, std::pair<A, B>* value);
-template <typename T> bool XmlReadValue(const TiXmlNode* node, std::vector<T>* value);
-template <typename T> bool XmlReadValue(const TiXmlNode* node, std::map<std::string, T>* value);
-template <typename K, typename T> bool XmlReadValue(const TiXmlNode* node, std::map<K, T>* value);
-
-template <typename A, typename B>
-bool XmlWritePair(TiXmlNode* parent, const std::pair<A, B>& value, const std::string& name)
-{
-    TiXmlNode* pair = XmlWritePairElement(parent, name);
-    if (!pair)
-    {
-        return false;
-    }
-    XmlWriteValue(pair, value.first, "First");
-    XmlWriteValue(pair, value.second, "Second");
-    return true;
-}
-
-// Reads First, then Second; a part whose child is missing or bad keeps its value.
-template <typename A, typename B> bool XmlReadPair(const TiXmlNode* node, std::pair<A, B>* value)
-{
-    if (!value)
-    {
-        return false;
-    }
-    const TiXmlNode* first = XmlFirstChildElement(node);
-    if (!first)
-    {
-        return false;
-    }
-    bool ok = XmlReadValue(first, &value->first);
-    const TiXmlNode* second = XmlNextSiblingElement(first);
-    if (!second)
-    {
-        return false;
-    }
-    ok = XmlReadValue(second, &value->second) && ok;
-    return ok;
-}
-
-template <typename Container>
-bool XmlWriteList(TiXmlNode* parent, const Container& items, const std::string& name)
-{
-    TiXmlNode* list = XmlWriteListElement(parent, name, static_cast<int>(items.size()));
-    if (!list)
-    {
-        return false;
-    }
-    for (const auto& item : items)
-    {
-        XmlWriteValue(list, item, std::string());
-    }
-    return true;
-}
-
-template <typename T>
-bool XmlWriteList(TiXmlNode* parent, const std::map<std::string, T>& items, const std::string& name)
-{
-    TiXmlNode* list = XmlWriteListElement(parent, name, static_cast<int>(items.size()));
-    if (!list)
-    {
-        return false;
-    }
-    for (const auto& item : items)
-    {
-        XmlWriteValue(list, item.second, item.first);
-    }
-    return true;
-}
-
-template <typename T> bool XmlReadList(const TiXmlNode* node, std::vector<T>* items)
-{
-    if (!items || !XmlIsList(node))
-    {
-        return false;
-    }
-    std::vector<T> read;
-    for (const TiXmlNode* child = XmlFirstChildElement(node); child; child = XmlNextSiblingElement(child))
-    {
-        T item{};
-        if (!XmlReadValue(child, &item))
-        {
-            return false;
-        }
-        read.push_back(item);
-    }
-    XmlReportListSize("XmlReadList", node, static_cast<unsigned int>(read.size()));
-    items->swap(read);
-    return true;
-}
-
-template <typename K, typename T> bool XmlReadList(const TiXmlNode* node, std::map<K, T>* items)
-{
-    if (!items || !XmlIsList(node))
-    {
-        return false;
-    }
-    std::map<K, T> read;
-    unsigned int present = 0;
-    for (const TiXmlNode* child = XmlFirstChildElement(node); child; child = XmlNextSiblingElement(child))
-    {
-        std::pair<K, T> item{};
-        if (!XmlReadValue(child, &item))
-        {
-            return false;
-        }
-        read[item.first] = item.second;
-        ++present;
-    }
-    XmlReportListSize("XmlReadList", node, present);
-    items->swap(read);
-    return true;
-}
-
-template <typename T> bool XmlReadList(const TiXmlNode* node, std::map<std::string, T>* items)
-{
-    if (!items || !XmlIsList(node))
-    {
-        return false;
-    }
-    std::map<std::string, T> read;
-    unsigned int present = 0;
-    for (const TiXmlNode* child = XmlFirstChildElement(node); child; child = XmlNextSiblingElement(child))
-    {
-        std::string key;
-        T item{};
-        if (!XmlReadNameAttribute(child, &key) || !XmlReadValue(child, &item))
-        {
-            return false;
-        }
-        read[key] = item;
-        ++present;
-    }
-    XmlReportListSize("XmlReadList", node, present);
-    items->swap(read);
-    return true;
-}
-
-template <typename A, typename B>
-bool XmlWriteValue(TiXmlNode* parent, const std::pair<A, B>& value, const std::string& name)
-{
-    return XmlWritePair(parent, value, name);
-}
-template <typename T>
-bool XmlWriteValue(TiXmlNode* parent, const std::vector<T>& value, const std::string& name)
-{
-    return XmlWriteList(parent, value, name);
-}
-template <typename T>
-bool XmlWriteValue(TiXmlNode* parent, const std::map<std::string, T>& value, const std::string& name)
-{
-    return XmlWriteList(parent, value, name);
-}
-template <typename K, typename T>
-bool XmlWriteValue(TiXmlNode* parent, const std::map<K, T>& value, const std::string& name)
-{
-    return XmlWriteList(parent, value, name);
-}
-template <typename A, typename B> bool XmlReadValue(const TiXmlNode* node, std::pair<A, B>* value)
-{
-    return XmlReadPair(node, value);
-}
-template <typename T> bool XmlReadValue(const TiXmlNode* node, std::vector<T>* value)
-{
-    return XmlReadList(node, value);
-}
-template <typename T> bool XmlReadValue(const TiXmlNode* node, std::map<std::string, T>* value)
-{
-    return XmlReadList(node, value);
-}
-template <typename K, typename T> bool XmlReadValue(const TiXmlNode* node, std::map<K, T>* value)
-{
-    return XmlReadList(node, value);
 }

@@ -53,13 +53,13 @@ void Load(PhysicsComp& body, const std::string& xml)
 }
 
 // A component element with the eight leading values, then `forces` as written.
-std::string ComponentXml(unsigned int numForces, const std::string& forces)
+std::string ComponentXml(const std::string& numForces, const std::string& forces)
 {
     return "<Component name=\"PhysicsComp\"><float name=\"Mass\">3</float><float name=\"Density\">0</float>"
            "<bool name=\"UseDensity\">false</bool><float name=\"InertiaXX\">1</float>"
            "<float name=\"InertiaYY\">2</float><float name=\"InertiaZZ\">4</float>"
            "<bool name=\"Immovable\">false</bool><uint name=\"NumForces\">" +
-           std::to_string(numForces) + "</uint>" + forces + "</Component>";
+           numForces + "</uint>" + forces + "</Component>";
 }
 
 // A class whose constraint remembers that its body went away.
@@ -412,34 +412,55 @@ TEST_F(PhysicsCompTest, BadForceRecordsAreSkippedAndTheRestLoads)
         std::vector<std::string> forces;
         std::string error;
     };
+    const std::string gravity = "<string>Gravity</string><Gravity/>";
+    const std::string drag =
+        "<string>DragForce</string><DragForce><float>0.5</float><float>0</float></DragForce>";
     const Case cases[] = {
         {"an unknown type skips exactly its element",
-         ComponentXml(3,
-                      "<string>Gravity</string><Gravity/><string>Wind</string><Wind><float>9</float></Wind>"
-                      "<string>DragForce</string><DragForce><float>0.5</float><float>0</float></DragForce>"),
+         ComponentXml("3",
+                      "<string>Gravity</string><Gravity/><string>Wind</string><Wind><float>9</float></Wind>" +
+                          drag),
          {"DragForce", "Gravity"},
-         "PhysicsComp::Deserialize: no force of type \"Wind\" is registered; its element is skipped\n"},
+         "PhysicsComp::Deserialize: line 1: no force of type \"Wind\" is registered; its element is "
+         "skipped\n"},
         {"a second force of a type is dropped",
-         ComponentXml(2,
-                      "<string>DragForce</string><DragForce><float>0.5</float><float>0</float></DragForce>"
-                      "<string>DragForce</string><DragForce><float>0.9</float><float>0</float></DragForce>"),
+         ComponentXml(
+             "2",
+             drag + "<string>DragForce</string><DragForce><float>0.9</float><float>0</float></DragForce>"),
          {"DragForce"},
          ""},
-        // The records are read whatever the count says, with one line when it disagrees.
+        // Templates are never written back: the count says how many records are read, and a
+        // count that disagrees with them is one line quoting it as written.
         {"a count beyond the records",
-         ComponentXml(7, "<string>Gravity</string><Gravity/>"),
+         ComponentXml("7", gravity),
          {"Gravity"},
          "PhysicsComp::Deserialize: line 1: NumForces 7 but 1 force follows; it is read\n"},
-        {"a count of 0",
-         ComponentXml(0, "<string>Gravity</string><Gravity/>"),
-         {"Gravity"},
-         "PhysicsComp::Deserialize: line 1: NumForces 0 but 1 force follows; it is read\n"},
+        {"a count of 0 gives no gravity",
+         ComponentXml("0", gravity),
+         {},
+         "PhysicsComp::Deserialize: line 1: NumForces 0 but 1 force follows; none is read\n"},
         {"a count one short",
-         ComponentXml(1,
-                      "<string>Gravity</string><Gravity/>"
-                      "<string>DragForce</string><DragForce><float>0.5</float><float>0</float></DragForce>"),
+         ComponentXml("1", gravity + drag),
+         {"Gravity"},
+         "PhysicsComp::Deserialize: line 1: NumForces 1 but 2 forces follow; the first is read and the other "
+         "1 "
+         "left out\n"},
+        {"a negative count reads nothing",
+         ComponentXml("-1", gravity),
+         {},
+         "PhysicsComp::Deserialize: line 1: NumForces -1 but 1 force follows; none is read\n"},
+        {"a count past 32 bits is quoted as written",
+         ComponentXml("4294967296", gravity + drag),
          {"DragForce", "Gravity"},
-         "PhysicsComp::Deserialize: line 1: NumForces 1 but 2 forces follow; all are read\n"},
+         "PhysicsComp::Deserialize: line 1: NumForces 4294967296 but 2 forces follow; all are read\n"},
+        {"a count that is no number reads nothing",
+         ComponentXml("x", gravity),
+         {},
+         "PhysicsComp::Deserialize: line 1: NumForces \"x\" is no count and 1 force follows; none is read\n"},
+        {"a count that agrees with the records",
+         ComponentXml(" 2 ", gravity + drag),
+         {"DragForce", "Gravity"},
+         ""},
     };
     for (const Case& c : cases)
     {
@@ -461,6 +482,28 @@ TEST_F(PhysicsCompTest, BadForceRecordsAreSkippedAndTheRestLoads)
                 0.5f);
         }
     }
+}
+
+// A flood of junk among the forces is two lines naming the file, each with its line: the first
+// record of no registered type with the number of the others, and the count's.
+TEST_F(PhysicsCompTest, JunkAmongTheForcesIsOneLineWithTheNumberOfTheRest)
+{
+    std::string junk = "\n<string>Gravity</string><Gravity/>\n";
+    for (int i = 0; i < 100000; ++i)
+        junk += "<junk/>";
+    TiXmlDocument document("Junk.xml");
+    document.Parse(ComponentXml("100000", junk).c_str());
+    ASSERT_NE(document.RootElement(), nullptr);
+    PhysicsComp body;
+    testsupport::LogCapture logged;
+    EXPECT_TRUE(body.Deserialize(document.RootElement()));
+    EXPECT_EQ(logged.Text(),
+              "PhysicsComp::Deserialize: Junk.xml:3: no force of type \"\" is registered; its "
+              "element is skipped, and so are those of the 49999 more records of no registered "
+              "type after it\n"
+              "PhysicsComp::Deserialize: Junk.xml:1: NumForces 100000 but 50001 forces follow; "
+              "all are read\n");
+    EXPECT_EQ(body.GetForces().size(), 1u);
 }
 
 TEST_F(PhysicsCompTest, ADyingBodyDisablesAndDetachesItsConstraints)

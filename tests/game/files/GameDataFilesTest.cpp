@@ -208,7 +208,11 @@ TEST_F(GameDataFilesTest, AProfileWithADamagedRoomCountKeepsEveryRoomItLists)
         {"<uint name=\"NumUnlockedRooms\"> 3 </uint>", nullptr},
         {"<uint name=\"NumUnlockedRooms\">abc</uint>",
          "NumUnlockedRooms \"abc\" is no count and 3 room entries follow; all are read"},
-        {"<uint name=\"NumUnlockedRooms\">-0</uint>", "NumUnlockedRooms 0 but 3 room entries follow"},
+        {"<uint name=\"NumUnlockedRooms\">-0</uint>", "NumUnlockedRooms -0 but 3 room entries follow"},
+        {"<uint name=\"NumUnlockedRooms\">-1</uint>",
+         "NumUnlockedRooms -1 but 3 room entries follow; all are read"},
+        {"<uint name=\"NumUnlockedRooms\">4294967296</uint>",
+         "NumUnlockedRooms 4294967296 but 3 room entries"},
         {"<uint name=\"NumUnlockedRooms\">1,5</uint>", "\"1,5\" is no count"},
         {"<uint name=\"NumUnlockedRooms\">2.5</uint>", "\"2.5\" is no count"},
         {"<uint name=\"NumUnlockedRooms\">1</uint>", "NumUnlockedRooms 1 but 3 room entries follow"},
@@ -382,9 +386,10 @@ TEST_F(GameDataFilesTest, ListSizeAboveItsChildrenGivesEmptySlots)
     EXPECT_TRUE(room.enableShadow); // past the last child nothing changes
 }
 
-// The environment is read by its descriptions: whatever its count says, every object it
-// describes is built, and a count that disagrees is one line naming the file.
-TEST_F(GameDataFilesTest, AnEnvironmentKeepsEveryObjectWhateverItsCountSays)
+// The game never writes an environment back: its count says how many descriptions are read
+// (none for a count below 1 or no number), and a count that disagrees is one line naming the
+// file, quoting the count as written. An unknown element before the count is named as unknown.
+TEST_F(GameDataFilesTest, AnEnvironmentReadsAsManyObjectsAsItsCountSays)
 {
     const std::string env = "<File>\n<RoomEnvironment>\nCOUNT"
                             "<GobDescription><string>EnvBox</string></GobDescription>\n"
@@ -393,21 +398,37 @@ TEST_F(GameDataFilesTest, AnEnvironmentKeepsEveryObjectWhateverItsCountSays)
                             "</RoomEnvironment></File>";
     struct Case
     {
-        const char* count; // the count element, or "" for none
-        const char* said;  // the line about it; null for none
+        const char* count;   // the count element, or "" for none
+        std::size_t read;    // descriptions read
+        const char* said;    // the line about the count; null for none
+        const char* unknown; // the line about an unknown element; null for none
     };
     const Case cases[] = {
-        {"<uint name=\"NumEnvGobs\">3</uint>", nullptr},
-        {"<uint name=\"NumEnvGobs\">0</uint>",
-         "Env.xml:3: NumEnvGobs 0 but 3 object descriptions follow; all are read"},
-        {"<uint name=\"NumEnvGobs\">-0</uint>", "Env.xml:3: NumEnvGobs 0 but 3 object descriptions follow"},
-        {"<uint name=\"NumEnvGobs\">2</uint>", "Env.xml:3: NumEnvGobs 2 but 3 object descriptions follow"},
-        {"<uint name=\"NumEnvGobs\">x</uint>",
-         "Env.xml:3: NumEnvGobs \"x\" is no count and 3 object descriptions follow; all are read"},
-        {"<uint name=\"NumEnvGobs\">5</uint>", "Env.xml:3: NumEnvGobs 5 but 3 object descriptions follow"},
-        {"<uint name=\"NumEnvGobs\">2147483647</uint>", "NumEnvGobs 2147483647 but 3 object descriptions"},
-        {"<uint name=\"NumEnvGobs\">-1</uint>", "NumEnvGobs 4294967295 but 3 object descriptions"},
-        {"", "Env.xml:2: no NumEnvGobs but 3 object descriptions follow; all are read"},
+        {"<uint name=\"NumEnvGobs\">3</uint>", 3, nullptr, nullptr},
+        {"<uint name=\"NumEnvGobs\">0</uint>", 0,
+         "Env.xml:3: NumEnvGobs 0 but 3 object descriptions follow; none is read", nullptr},
+        {"<uint name=\"NumEnvGobs\">-0</uint>", 0,
+         "Env.xml:3: NumEnvGobs -0 but 3 object descriptions follow", nullptr},
+        {"<uint name=\"NumEnvGobs\">2</uint>", 2,
+         "Env.xml:3: NumEnvGobs 2 but 3 object descriptions follow; the first 2 are read and the other 1 "
+         "left out",
+         nullptr},
+        {"<uint name=\"NumEnvGobs\">x</uint>", 0,
+         "Env.xml:3: NumEnvGobs \"x\" is no count and 3 object descriptions follow; none is read", nullptr},
+        {"<uint name=\"NumEnvGobs\">5</uint>", 3, "Env.xml:3: NumEnvGobs 5 but 3 object descriptions follow",
+         nullptr},
+        {"<uint name=\"NumEnvGobs\">2147483647</uint>", 3, "NumEnvGobs 2147483647 but 3 object descriptions",
+         nullptr},
+        {"<uint name=\"NumEnvGobs\">-1</uint>", 0,
+         "NumEnvGobs -1 but 3 object descriptions follow; none is read", nullptr},
+        {"<uint name=\"NumEnvGobs\">4294967296</uint>", 3, "NumEnvGobs 4294967296 but 3 object descriptions",
+         nullptr},
+        {"", 0, "Env.xml:2: no NumEnvGobs but 3 object descriptions follow; none is read", nullptr},
+        {"<junk/>\n<uint name=\"NumEnvGobs\">3</uint>", 3, nullptr,
+         "Env.xml:3: <junk> is neither NumEnvGobs nor an object description; it is skipped"},
+        {"<junk/><bool>true</bool>\n<uint name=\"NumEnvGobs\">2</uint>", 2, "Env.xml:4: NumEnvGobs 2 but 3",
+         "Env.xml:3: <junk> is neither NumEnvGobs nor an object description; it is skipped, and so is 1 more "
+         "such element before the count"},
     };
     for (const Case& c : cases)
     {
@@ -419,36 +440,64 @@ TEST_F(GameDataFilesTest, AnEnvironmentKeepsEveryObjectWhateverItsCountSays)
         std::vector<std::uint32_t> ids;
         testsupport::LogCapture logged;
         ASSERT_TRUE(QUORB::LoadEnvironmentFile(ids, "Env.xml"));
-        ASSERT_EQ(ids.size(), 3u);
-        EXPECT_EQ(GobManager::Instance().GetCount(), 2u);
-        EXPECT_NE(ids[0], 0u);
-        EXPECT_EQ(ids[1], 0u); // no object is built under an unknown archetype
-        EXPECT_NE(ids[2], 0u);
-        const std::vector<std::string> lines = logged.Lines();
-        ASSERT_EQ(lines.size(), c.said != nullptr ? 2u : 1u) << logged.Text();
-        EXPECT_NE(lines[0].find("Env.xml:4: no object is built under the archetype \"NoSuchArchetype\""),
-                  std::string::npos)
-            << lines[0];
-        if (c.said != nullptr)
+        ASSERT_EQ(ids.size(), c.read);
+        EXPECT_EQ(GobManager::Instance().GetCount(), c.read == 0 ? 0u : c.read == 3 ? 2u : 1u);
+        if (c.read >= 1)
         {
-            EXPECT_NE(lines[1].find(c.said), std::string::npos) << lines[1];
+            EXPECT_NE(ids[0], 0u);
         }
+        if (c.read >= 2)
+        {
+            EXPECT_EQ(ids[1], 0u); // no object is built under an unknown archetype
+        }
+        if (c.read >= 3)
+        {
+            EXPECT_NE(ids[2], 0u);
+        }
+        std::vector<std::string> expected;
+        if (c.unknown != nullptr)
+            expected.push_back(c.unknown);
+        if (c.read >= 2)
+            expected.push_back("no object is built under the archetype \"NoSuchArchetype\"");
+        if (c.said != nullptr)
+            expected.push_back(c.said);
+        const std::vector<std::string> lines = logged.Lines();
+        ASSERT_EQ(lines.size(), expected.size()) << logged.Text();
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            EXPECT_NE(lines[i].find(expected[i]), std::string::npos) << lines[i];
     }
 
-    // Past the largest list the rest are left out, with one line.
-    std::string many = "<File><RoomEnvironment><uint>1</uint>";
-    for (int i = 0; i < kMaxStringListSize + 2; ++i)
+    // Past the largest list the rest are left out, and the line says how many.
+    std::string many = "<File><RoomEnvironment><uint>70000</uint>";
+    for (std::uint32_t i = 0; i < kXmlMaxListEntries + 2; ++i)
         many += "<GobDescription/>";
     WriteFile("Many.xml", many + "</RoomEnvironment></File>");
     std::vector<std::uint32_t> ids;
     testsupport::LogCapture logged;
     ASSERT_TRUE(QUORB::LoadEnvironmentFile(ids, "Many.xml"));
-    EXPECT_EQ(ids.size(), static_cast<std::size_t>(kMaxStringListSize));
-    const std::string lines = logged.Text();
-    EXPECT_NE(lines.find("the room environment describes more than 65536 objects; the rest are left out"),
+    EXPECT_EQ(ids.size(), static_cast<std::size_t>(kXmlMaxListEntries));
+    EXPECT_NE(logged.Text().find("NumEnvGobs 70000 but 65538 object descriptions follow; the first 65536 are "
+                                 "read and the other 2 left out"),
               std::string::npos)
-        << lines;
-    EXPECT_NE(lines.find("NumEnvGobs 1 but 65536 object descriptions follow"), std::string::npos) << lines;
+        << logged.Text().substr(0, 2000);
+}
+
+// An unknown element before a profile's count is named as unknown, not taken for the count: the
+// count is read, and the profile is read in part (a save over it would lose the element).
+TEST_F(GameDataFilesTest, AnUnknownElementBeforeAProfilesCountIsNamedAsUnknown)
+{
+    WriteFile("P.xml", "<File><Profile>\n<float>3</float>\n<uint name=\"NumUnlockedRooms\">2</uint>"
+                       "<string>A.xml</string><string>B.xml</string></Profile></File>");
+    Profile profile;
+    testsupport::LogCapture logged;
+    ASSERT_TRUE(QUORB::LoadProfileFile(profile, "P.xml"));
+    EXPECT_EQ(profile.unlockedRooms, (std::vector<std::string>{"A.xml", "B.xml"}));
+    EXPECT_TRUE(profile.partlyRead);
+    ASSERT_EQ(logged.Lines().size(), 1u) << logged.Text();
+    EXPECT_NE(logged.Lines()[0].find(
+                  "P.xml:2: <float> is neither NumUnlockedRooms nor a room entry; it is skipped"),
+              std::string::npos)
+        << logged.Text();
 }
 
 TEST_F(GameDataFilesTest, AProfileCountPastItsRoomsReadsTheRoomsPresent)
@@ -509,9 +558,7 @@ TEST_F(GameDataFilesTest, UnsafeUnlockedRoomsAndRoomsPastTheLimitAreLeftOut)
     EXPECT_EQ(profile.unlockedRooms.size(), Profile::kMaxUnlockedRooms);
     EXPECT_EQ(profile.unlockedRooms.back(), many[Profile::kMaxUnlockedRooms - 1]);
     EXPECT_EQ(logged.Lines().size(), 1u) << lines;
-    EXPECT_NE(lines.find("the profile unlocks more than 1024 rooms; the rest are left out"),
-              std::string::npos)
-        << lines;
+    EXPECT_NE(lines.find("the profile unlocks more than 1024 rooms; the rest ("), std::string::npos) << lines;
 }
 
 TEST_F(GameDataFilesTest, BadFilesLeaveTheRecordAndSayWhy)

@@ -5,7 +5,7 @@
 // sprite colour a near-white of the same hue that still stands out from the unpressed tint (a
 // checked check button shows it), and everything light enough for black text.
 #include "TestSupport.h"
-#include "common/XmlUtil.h"
+#include "common/XmlListWalk.h"
 #include "engine/gfx/gui/GameSkin.h"
 
 #include <gtest/gtest.h>

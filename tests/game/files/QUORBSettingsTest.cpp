@@ -232,7 +232,7 @@ TEST(QUORBSettingsTest, ADamagedFieldCostsThatFieldAloneAndTheRestIsThePlayers)
         {"a count of 0", replaced(ourCount, "<uint name=\"NumRoomsMadeByUs\">0</uint>"), player, false,
          "NumRoomsMadeByUs 0 but 2 room names follow; all are read"},
         {"a count of -0", replaced(theirCount, "<uint name=\"NumRoomsMadeByPlayer\">-0</uint>"), player,
-         false, "NumRoomsMadeByPlayer 0 but 1 room name follows; it is read"},
+         false, "NumRoomsMadeByPlayer -0 but 1 room name follows; it is read"},
         {"a count above the names", replaced(ourCount, "<uint name=\"NumRoomsMadeByUs\">3</uint>"), player,
          false, "NumRoomsMadeByUs 3 but 2 room names follow; all are read"},
         {"a hostile count", replaced(ourCount, "<uint name=\"NumRoomsMadeByUs\">4294967295</uint>"), player,

@@ -389,7 +389,9 @@ TEST(DamagedPuzzle, ADamagedCountCostsNoObjectAndTheNextSaveKeepsThemAll)
     } cases[] = {
         {"NumQuorbs 0", damaged("NumQuorbs", "0"), "NumQuorbs 0 but 1 QuorbDescription follows; it is read"},
         {"NumQuorbs -0", damaged("NumQuorbs", "-0"),
-         "NumQuorbs 0 but 1 QuorbDescription follows; it is read"},
+         "NumQuorbs -0 but 1 QuorbDescription follows; it is read"},
+        {"NumQuorbs -1", damaged("NumQuorbs", "-1"),
+         "NumQuorbs -1 but 1 QuorbDescription follows; it is read"},
         {"NumQuorbs abc", damaged("NumQuorbs", "abc"),
          "NumQuorbs \"abc\" is no count and 1 QuorbDescription follows; it is read"},
         {"NumObjectives 0", damaged("NumObjectives", "0"),

@@ -182,9 +182,10 @@ TEST(Room, TheEmptyRoomHasItsEnvironmentFacesAndFourPuzzlesAndFocusGlidesTheCame
     EXPECT_EQ(room->GetFocusedFace(), 1) << "4 and -1 are no faces";
 }
 
-// The shipped environment with a damaged count: the room keeps its water plane, pipes and crates,
-// and one line names the file.
-TEST(Room, ADamagedEnvironmentCountKeepsEveryObjectOfTheRoomAndSaysSo)
+// The shipped environment with a damaged count: the game never writes an environment back, so
+// the room has as many of its objects (water plane, then four pipes, then four crates) as the
+// count says, and one line names the file and quotes the count as written.
+TEST(Room, ADamagedEnvironmentCountBuildsAsManyObjectsAsItSaysAndSaysSo)
 {
     std::ifstream in(testsupport::RepoPath("data/files/rooms/env/DefaultRoomEnv.xml"));
     const std::string shipped((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -193,13 +194,17 @@ TEST(Room, ADamagedEnvironmentCountKeepsEveryObjectOfTheRoomAndSaysSo)
     const struct
     {
         const char* count;
+        std::size_t water, pipes, crates;
         const char* said;
     } cases[] = {
-        {"0", "NumEnvGobs 0 but 9 object descriptions follow; all are read"},
-        {"-0", "NumEnvGobs 0 but 9 object descriptions follow; all are read"},
-        {"8", "NumEnvGobs 8 but 9 object descriptions follow; all are read"},
-        {"x", "NumEnvGobs \"x\" is no count and 9 object descriptions follow; all are read"},
-        {"12", "NumEnvGobs 12 but 9 object descriptions follow; all are read"},
+        {"0", 0, 0, 0, "NumEnvGobs 0 but 9 object descriptions follow; none is read"},
+        {"-0", 0, 0, 0, "NumEnvGobs -0 but 9 object descriptions follow; none is read"},
+        {"3", 1, 2, 0,
+         "NumEnvGobs 3 but 9 object descriptions follow; the first 3 are read and the other 6 left out"},
+        {"8", 1, 4, 3,
+         "NumEnvGobs 8 but 9 object descriptions follow; the first 8 are read and the other 1 left out"},
+        {"x", 0, 0, 0, "NumEnvGobs \"x\" is no count and 9 object descriptions follow; none is read"},
+        {"12", 1, 4, 4, "NumEnvGobs 12 but 9 object descriptions follow; all are read"},
     };
     for (const auto& c : cases)
     {
@@ -215,11 +220,11 @@ TEST(Room, ADamagedEnvironmentCountKeepsEveryObjectOfTheRoomAndSaysSo)
         world.Frames(2);
         QUORB::CRoom* room = world.Game().GetRoom();
         ASSERT_NE(room, nullptr);
-        EXPECT_EQ(room->GetEnvGobIDs().size(), 9u);
-        EXPECT_EQ(ObjectsOfArchetype("PlanarWater").size(), 1u);
-        EXPECT_EQ(ObjectsOfArchetype("EnvCylinder").size(), 4u);
-        EXPECT_EQ(ObjectsOfArchetype("EnvBox").size(), 4u);
-        EXPECT_NE(dorvo::gfx::CWaterManager::Instance().GetWaterGobID(), 0u);
+        EXPECT_EQ(room->GetEnvGobIDs().size(), c.water + c.pipes + c.crates);
+        EXPECT_EQ(ObjectsOfArchetype("PlanarWater").size(), c.water);
+        EXPECT_EQ(ObjectsOfArchetype("EnvCylinder").size(), c.pipes);
+        EXPECT_EQ(ObjectsOfArchetype("EnvBox").size(), c.crates);
+        EXPECT_EQ(dorvo::gfx::CWaterManager::Instance().GetWaterGobID() != 0u, c.water == 1);
         std::vector<std::string> lines;
         for (const std::string& line : logged.Lines())
             if (line.find("NumEnvGobs") != std::string::npos)

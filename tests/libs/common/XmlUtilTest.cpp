@@ -1,4 +1,4 @@
-#include "common/XmlUtil.h"
+#include "common/XmlValueList.h"
 
 #include "common/XmlFile.h"
 #include "common/XmlQuietNumbers.h"
@@ -749,46 +749,80 @@ TEST_F(XmlUtilTest, ListsOfValuesKeyedItemsAndPairs)
     EXPECT_TRUE(readNothing.empty());
 }
 
-// A list is read by its items: a size that disagrees with them costs no item and adds none, only
-// one line naming the list.
-TEST_F(XmlUtilTest, AListIsReadByItsItemsWhateverItsSizeSays)
+// A "list" value is read by its size, as the vocabulary says (a size below 1 reads nothing,
+// otherwise that many items), unless its reader says the game writes it back: then by its items.
+// A size that disagrees with the items is one line naming the list, the size quoted as written.
+TEST_F(XmlUtilTest, AListIsReadByTheRuleItsReaderGives)
 {
+    const XmlListRule count = XmlListRule::Count;
+    const XmlListRule entries = XmlListRule::Entries;
     const struct
     {
         const char* text;
+        XmlListRule rule;
         std::vector<int> read;
         const char* said; // the one line's end; null for none
     } cases[] = {
-        {"<list name=\"l\" size=\"2\"><int>1</int><int>2</int></list>", {1, 2}, nullptr},
+        {"<list name=\"l\" size=\"2\"><int>1</int><int>2</int></list>", count, {1, 2}, nullptr},
+        {"<list name=\"l\" size=\"2\"><int>1</int><int>2</int></list>", entries, {1, 2}, nullptr},
         {"<list name=\"l\" size=\"3\"><int>1</int><int>2</int></list>",
+         count,
          {1, 2},
          "the list \"l\": size 3 but 2 entries follow; all are read"},
         {"<list name=\"l\" size=\"1\"><int>5</int><int>6</int></list>",
+         count,
+         {5},
+         "the list \"l\": size 1 but 2 entries follow; the first is read and the other 1 left out"},
+        {"<list name=\"l\" size=\"1\"><int>5</int><int>6</int></list>",
+         entries,
          {5, 6},
          "the list \"l\": size 1 but 2 entries follow; all are read"},
         {"<list name=\"l\" size=\"0\"><int>5</int></list>",
+         count,
+         {},
+         "the list \"l\": size 0 but 1 entry follows; none is read"},
+        {"<list name=\"l\" size=\"0\"><int>5</int></list>",
+         entries,
          {5},
          "the list \"l\": size 0 but 1 entry follows; it is read"},
+        {"<list name=\"l\" size=\"-1\"><int>5</int></list>",
+         count,
+         {},
+         "the list \"l\": size -1 but 1 entry follows; none is read"},
+        {"<list name=\"l\" size=\"-0\"><int>5</int></list>",
+         count,
+         {},
+         "size -0 but 1 entry follows; none is read"},
+        {"<list name=\"l\" size=\"-0\"></list>", count, {}, nullptr},
         {"<list name=\"l\"><int>1</int></list>",
+         count,
+         {},
+         "the list \"l\": no size but 1 entry follows; none is read"},
+        {"<list name=\"l\"><int>1</int></list>",
+         entries,
          {1},
          "the list \"l\": no size but 1 entry follows; it is read"},
         {"<list name=\"l\" size=\"many\"><int>1</int></list>",
+         count,
+         {},
+         "the list \"l\": size \"many\" is no count and 1 entry follows; none is read"},
+        {"<list name=\"l\" size=\"many\"><int>1</int></list>",
+         entries,
          {1},
          "the list \"l\": size \"many\" is no count and 1 entry follows; it is read"},
-        {"<list name=\"l\" size=\"-1\"></list>",
-         {},
-         "size \"-1\" is no count and 0 entries follow; the list is empty"},
-        {"<list name=\"l\" size=\"2000000000\"><int>1</int></list>",
+        {"<list name=\"l\" size=\"4294967296\"><int>1</int></list>",
+         count,
          {1},
-         "size 2000000000 but 1 entry follows"},
-        {"<list size=\"0\"></list>", {}, nullptr},
+         "size 4294967296 but 1 entry follows; it is read"},
+        {"<list size=\"0\"></list>", count, {}, nullptr},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.text);
+        SCOPED_TRACE(c.rule == count ? "by its count" : "by its entries");
         std::vector<int> numbers{7, 7};
         testsupport::LogCapture log;
-        EXPECT_TRUE(XmlReadList(Parse(c.text), &numbers));
+        EXPECT_TRUE(XmlReadList(Parse(c.text), &numbers, c.rule));
         EXPECT_EQ(numbers, c.read);
         if (c.said == nullptr)
         {
@@ -800,8 +834,10 @@ TEST_F(XmlUtilTest, AListIsReadByItsItemsWhateverItsSizeSays)
         EXPECT_NE(log.Lines()[0].find(c.said), std::string::npos) << log.Lines()[0];
     }
     std::map<std::string, int> keyed{{"a", 1}};
-    EXPECT_TRUE(XmlReadList(Parse("<list size=\"5\"><int name=\"b\">2</int></list>"), &keyed));
-    EXPECT_EQ(keyed, (std::map<std::string, int>{{"b", 2}}));
+    EXPECT_TRUE(XmlReadList(Parse("<list size=\"2\"><int name=\"b\">2</int><int name=\"c\">3</int>"
+                                  "<int name=\"d\">4</int></list>"),
+                            &keyed));
+    EXPECT_EQ(keyed, (std::map<std::string, int>{{"b", 2}, {"c", 3}}));
 }
 
 TEST_F(XmlUtilTest, BadListsLeaveTheContainerUnchanged)
@@ -809,6 +845,7 @@ TEST_F(XmlUtilTest, BadListsLeaveTheContainerUnchanged)
     const char* const bad[] = {
         "<list name=\"l\" size=\"2\"><int>1</int><int>x</int></list>", // a malformed item
         "<bool name=\"l\">true</bool>",                                // neither a size nor an item
+        "<list name=\"l\" size=\"many\"/>", // a size that is no whole number, and no item
     };
     for (const char* text : bad)
     {

@@ -1,6 +1,6 @@
 #include "engine/gfx/core/GfxUnitFields.h"
 
-#include "common/XmlUtil.h"
+#include "common/XmlValueList.h"
 #include "engine/Gob.h"
 #include "engine/gfx/core/IGfxUnit.h"
 #include "engine/gfx/core/XmlReadNext.h"

@@ -2,7 +2,7 @@
 // element into its field, then on to the next.
 #pragma once
 
-#include "common/XmlUtil.h"
+#include "common/XmlValueList.h"
 
 namespace dorvo
 {
