@@ -5,10 +5,11 @@
 #   run_fuzz_target.sh timed   <binary> <corpus> <work> <seconds>  as long as asked
 # The target's files go to <work>/files (emptied when it starts), new inputs to <work>/new and
 # findings to <work>/findings (a bounded run's through a descriptor held open on that folder, as
-# the target is in <work>/files when it fails), never into the corpus in git. A bounded run does the same work every
-# time on one commit in one checkout folder: the same seed and input count, no corpus reloading,
-# leaks looked for at its end, address randomisation off where the machine allows it, the same
-# <work>/files path, and the program started in <work> with the same arguments and environment.
+# the target is in <work>/files when it fails), never into the corpus in git. A bounded run does
+# the same work every time on one commit in one checkout folder: the same seed and input count, no
+# corpus reloading, leaks looked for at its end, address randomisation off where the machine allows
+# it, the same <work>/files path, and the program started in <work> with the same arguments and
+# environment.
 # Findings are kept from run to run. Each one this run wrote is named at the end with the command
 # that replays it as this run ran it, ready for a fresh shell (a bounded run's: from its work
 # folder, with the same relative names, environment and limits), and its bytes in base64 when it
