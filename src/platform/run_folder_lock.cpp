@@ -33,11 +33,13 @@ int Lock(int fd, int injected)
 }
 
 // The lock file opened for its lock: a regular file, never through a link, made when `make`
-// and it is missing (empty: nothing is ever written into it). -1, with errno, when it cannot be.
+// and it is missing (empty: nothing is ever written into it). Opened only to be read, as a lock
+// needs no more: a file that may only be read (mode 0444, or another user's) is still locked.
+// -1, with errno, when it cannot be.
 int OpenLockFile(bool make)
 {
     const int fd = ::open(RunFolderLock::kLockFile,
-                          O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (make ? O_CREAT : 0), 0644);
+                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (make ? O_CREAT : 0), 0644);
     struct stat info = {};
     if (fd < 0 || (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)))
         return fd;

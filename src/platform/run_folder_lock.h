@@ -8,7 +8,9 @@
 // folder cannot be opened or locked (a folder the user may enter and write to but not list, a
 // network file system that locks no folder), it is taken on the file "QUORB.lock" in the folder
 // instead, made empty when missing; the holder of the folder takes that file too where it is
-// there already. Only where neither can be locked does the program run unguarded, with one line.
+// there already. The file is opened only to be read (a lock needs no more), so copies meet at it
+// wherever it may be read: a file of mode 0444, another user's 0644 file. Only where neither can be
+// locked (a lock file the user may not even read) does the program run unguarded, with one line.
 // One user's copies take the same road; of two copies with different rights (the superuser's and
 // a user's who cannot list the folder), one that took the folder before the lock file was made is
 // not seen by the other.

@@ -4,17 +4,23 @@
 #   run_fuzz_target.sh bounded <binary> <corpus> <work> <inputs>   fixed seed and input count
 #   run_fuzz_target.sh timed   <binary> <corpus> <work> <seconds>  as long as asked
 # The target's files go to <work>/files (emptied when it starts), new inputs to <work>/new and
-# findings to <work>/findings, never into the corpus in git. A bounded run does the same work every
-# time on one commit in one checkout folder: the same seed and input count, no corpus reloading,
-# leaks looked for at its end, address randomisation off where the machine allows it, the same
-# <work>/files path, and the program started in <work> with the same arguments and environment.
+# findings to <work>/findings (a bounded run's through a descriptor held open on that folder, as
+# the target is in <work>/files when it fails), never into the corpus in git. A bounded run does
+# the same work every time on one commit in one checkout folder: the same seed and input count, no
+# corpus reloading, leaks looked for at its end, address randomisation off where the machine allows
+# it, the same <work>/files path, and the program started in <work> with the same arguments and
+# environment.
 # Findings are kept from run to run. Each one this run wrote is named at the end with the command
-# that replays it, and its bytes in base64 when it is small enough to copy from CI's log.
+# that replays it as this run ran it, ready for a fresh shell (a bounded run's: from its work
+# folder, with the same relative names, environment and limits), and its bytes in base64 when it
+# is small enough to copy from CI's log; a seed that fails its replay is named with its command.
 # A dictionary <corpus>.dict (the format's words, one "..." a line) is used when there is one.
 # The targets' own output (bad data is reported on standard error and output) is dropped while
 # fuzzing; libFuzzer and the sanitizers keep their own copy of standard error for findings.
 set -eu
 mode=$1 binary=$2 corpus=$3 work=$4
+# A word as the shell reads it back: in single quotes, each of its own as '\''.
+quote() { printf "'%s'" "$(printf '%s' "$1" | sed "s/'/'\\\\''/g")"; }
 # CI's runs start from nothing but their findings each time, so a commit always does the same
 # work; longer runs keep what they found for the next one.
 if [ "$mode" != timed ]; then rm -rf "$work/new"; fi
@@ -27,10 +33,19 @@ limits="-timeout=25 -rss_limit_mb=2560"
 common="$limits -artifact_prefix=$work/findings/"
 if [ -f "$corpus.dict" ]; then common="$common -dict=$corpus.dict"; fi
 status=0
+# The command that replays a finding (its name follows), as this run runs the target.
+rerun="DORVO_HEADLESS=1 DORVO_FUZZ_FOLDER=$(quote "$DORVO_FUZZ_FOLDER") $(quote "$binary") $limits"
 case "$mode" in
   replay)
+    # libFuzzer's lines are kept, to name the seed it ran last when one fails, and shown after.
     # shellcheck disable=SC2086
-    "$binary" $common -close_fd_mask=3 "$corpus"/* || status=$?
+    "$binary" $common -close_fd_mask=3 "$corpus"/* 2>"$work/replay.log" || status=$?
+    cat "$work/replay.log" >&2
+    seed=$(sed -n 's/^Running: //p' "$work/replay.log" | tail -n 1)
+    if [ "$status" -ne 0 ] && [ -n "$seed" ]; then
+      echo "run_fuzz_target.sh: $(basename "$binary") fails on the seed $seed; replay it with:"
+      echo "  $rerun $(quote "$seed")"
+    fi
     ;;
   bounded)
     # Without address randomisation the comparisons libFuzzer learns from (pointers among them)
@@ -52,13 +67,21 @@ case "$mode" in
     sanitizers=""
     for name in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS; do
       eval "value=\${$name-}"
-      if [ -n "$value" ]; then sanitizers="$sanitizers $name=$value"; fi
+      if [ -n "$value" ]; then
+        sanitizers="$sanitizers $name=$value"
+        shown="${shown-} $name=$(quote "$value")"
+      fi
     done
+    # A finding replays as it was found: from the work folder, by the same names and environment.
+    rerun="(cd $(quote "$work") && env -i PATH=/usr/bin:/bin DORVO_HEADLESS=1 DORVO_FUZZ_FOLDER=files"
+    rerun="$rerun${shown-}${norandom:+ $norandom} ./target $limits"
+    # A finding is written while the target works in its folder (files), so libFuzzer reaches the
+    # findings folder through a descriptor held open on it (9), by a name the same everywhere.
     # shellcheck disable=SC2086
     (cd "$work" && env -i PATH=/usr/bin:/bin DORVO_HEADLESS=1 DORVO_FUZZ_FOLDER=files $sanitizers \
-      $norandom ./target $limits -artifact_prefix=findings/ $dict \
-      -close_fd_mask=3 -seed=1 -runs="$5" -reload=0 -detect_leaks=0 -print_final_stats=1 new seeds) ||
-      status=$?
+      $norandom ./target $limits -artifact_prefix=/proc/self/fd/9/ $dict \
+      -close_fd_mask=3 -seed=1 -runs="$5" -reload=0 -detect_leaks=0 -print_final_stats=1 new seeds) \
+      9<"$work/findings" || status=$?
     ;;
   timed)
     # shellcheck disable=SC2086
@@ -72,8 +95,11 @@ case "$mode" in
 esac
 find "$work/findings" -type f -newer "$started" | sort | while read -r finding; do
   bytes=$(wc -c <"$finding")
+  named=$finding
+  closing=""
+  if [ "$mode" = bounded ]; then named="findings/${finding##*/}" closing=")"; fi
   echo "run_fuzz_target.sh: $(basename "$binary") found $finding ($bytes bytes); replay it with:"
-  echo "  DORVO_FUZZ_FOLDER=$DORVO_FUZZ_FOLDER $binary $finding"
+  echo "  $rerun $(quote "$named")$closing"
   if [ "$bytes" -le 16384 ]; then
     echo "  its bytes in base64 (base64 -d into a file to replay it without this build folder):"
     base64 -w 0 "$finding"

@@ -15,6 +15,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include <string>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -108,6 +110,53 @@ protected:
         int m_ready[2] = {-1, -1};
         pid_t m_pid = -1;
         char m_held = 0;
+    };
+
+    // A copy of the game reduced to its lock (the program RunFolderLockCopy, started afresh) run by
+    // the user `uid` in the working folder, holding it until it is stopped. What it said: 'y' it
+    // runs there, 'n' it was refused, 'x' it could not become the user; 0 it did not start.
+    class Copy
+    {
+    public:
+        explicit Copy(unsigned uid)
+        {
+            const std::string id = std::to_string(uid);
+            int answer[2] = {-1, -1};
+            int hold[2] = {-1, -1};
+            if (::pipe2(answer, O_CLOEXEC) != 0 || ::pipe2(hold, O_CLOEXEC) != 0)
+                return;
+            m_pid = ::fork();
+            if (m_pid == 0)
+            {
+                ::umask(022); // a user's usual: the lock file it makes is 0644
+                if (::dup2(hold[0], STDIN_FILENO) >= 0 && ::dup2(answer[1], STDOUT_FILENO) >= 0)
+                    ::execl(RUN_FOLDER_LOCK_COPY, RUN_FOLDER_LOCK_COPY, id.c_str(), id.c_str(), nullptr);
+                ::_exit(127);
+            }
+            ::close(answer[1]);
+            ::close(hold[0]);
+            m_hold = hold[1];
+            if (m_pid < 0 || ::read(answer[0], &m_said, 1) != 1)
+                m_said = 0;
+            ::close(answer[0]);
+        }
+        ~Copy() { Stop(); }
+
+        char Said() const { return m_said; }
+        void Stop()
+        {
+            if (m_hold >= 0)
+                ::close(m_hold);
+            m_hold = -1;
+            if (m_pid > 0)
+                ::waitpid(m_pid, nullptr, 0);
+            m_pid = -1;
+        }
+
+    private:
+        int m_hold = -1;
+        pid_t m_pid = -1;
+        char m_said = 0;
     };
 
     testsupport::TempWorkDir dir;
@@ -228,4 +277,57 @@ TEST_F(RunFolderLockTest, CopiesOnAFolderTheUserCannotListMeetAtItsLockFile)
     EXPECT_TRUE(refused);
     EXPECT_EQ(Entries(), std::vector<std::string>{"QUORB.lock"});
     EXPECT_EQ(std::filesystem::file_size("QUORB.lock"), 0u);
+}
+
+// The lock file is only read, as a lock needs no more. So copies meet at it where it may only be
+// read: two users' copies on a folder neither may list (mode 0333), where the second may only
+// read the file the first made (0644), and one user's copies at a lock file of mode 0444 in a
+// folder that user may not list (0311). Each copy is its own program, run by its own user.
+TEST_F(RunFolderLockTest, CopiesThatMayOnlyReadTheLockFileMeetAtIt)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the copies run as two users, which only the superuser can start";
+    constexpr unsigned kOther = 65533; // a user of no account
+    const struct
+    {
+        const char* what;
+        mode_t folderMode;
+        unsigned folderOwner;
+        mode_t plantedFile; // 0: none, the first copy makes it
+        unsigned first, second;
+    } cases[] = {
+        {"two users, the file the first made", 0333, 0, 0, kNobody, kOther},
+        {"one user, a planted file of mode 0444", 0311, kNobody, 0444, kNobody, kNobody},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (c.plantedFile != 0)
+        {
+            const int fd = ::open("QUORB.lock", O_CREAT | O_WRONLY, c.plantedFile);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::fchown(fd, c.first, c.first), 0);
+            ASSERT_EQ(::fchmod(fd, c.plantedFile), 0);
+            ::close(fd);
+        }
+        ASSERT_EQ(::chown(".", c.folderOwner, c.folderOwner), 0);
+        ASSERT_EQ(::chmod(".", c.folderMode), 0);
+        Copy first(c.first);
+        ASSERT_NE(first.Said(), 0) << "RunFolderLockCopy did not start";
+        if (first.Said() == 'x')
+            GTEST_SKIP() << "the copies cannot run as other users";
+        EXPECT_EQ(first.Said(), 'y');
+        EXPECT_EQ(Copy(c.second).Said(), 'n');
+        first.Stop();
+        EXPECT_EQ(Copy(c.second).Said(), 'y');
+        ASSERT_EQ(::chmod(".", 0700), 0);
+        ASSERT_EQ(::chown(".", 0, 0), 0);
+        EXPECT_EQ(Entries(), std::vector<std::string>{"QUORB.lock"});
+        EXPECT_EQ(std::filesystem::file_size("QUORB.lock"), 0u);
+        struct stat info = {};
+        ASSERT_EQ(::stat("QUORB.lock", &info), 0);
+        EXPECT_EQ(info.st_uid, c.first);
+        EXPECT_EQ(info.st_mode & 07777, c.plantedFile != 0 ? c.plantedFile : 0644);
+        std::filesystem::remove("QUORB.lock");
+    }
 }

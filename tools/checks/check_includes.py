@@ -9,11 +9,17 @@ Inside gfx (src/engine/gfx) the folders keep one order of their own, from the de
 the frame facade:
     core <- mesh <- scene <- terrain <- water <- particles <- postprocess <- sprites <- gui <- frame
 A folder includes only its own and the folders before it; a file in a graphics folder not named
-in that order (or straight in src/engine/gfx) is a fault until the order names it. Each include's
-path is normalised first ("engine//gfx/./frame/X.h" is engine/gfx/frame/X.h). CMake gives every
-layer all of src/ as its include root, so without this check only the linker would notice an
-upward include (and only when the symbol it names is defined above); inside one layer, nothing
-would.
+in that order (or straight in src/engine/gfx) is a fault until the order names it.
+
+An include is judged by every header it can lead to, however it is spelt: its path is normalised
+("engine//gfx/./frame/X.h" is engine/gfx/frame/X.h) and looked up as the compiler would, from
+each include root the build gives every layer (src/ and src/libs/, cmake/DorvoLayers.cmake) and,
+for an include in quotes, from the including file's own folder first; any of those places that
+lies in a layer gives the include that layer ("libs/common/X.h" and "common/X.h" are both
+src/libs/common/X.h; "gfx/core/X.h" written in src/engine is src/engine/gfx/core/X.h). A
+relative or absolute path is refused outright. CMake gives every layer all of src/ as its
+include root, so without this check only the linker would notice an upward include (and only
+when the symbol it names is defined above); inside one layer, nothing would.
 
     check_includes.py [repository root]
 
@@ -38,23 +44,16 @@ FOLDERS = [
     ("game/", "game"),
     ("app/", "app"),
 ]
-# Include roots are src/ and src/libs/, so "common/x.h" is src/libs/common/x.h.
-INCLUDE_PREFIXES = [
-    ("engine/phy/", "phy"),
-    ("engine/gfx/", "gfx"),
-    ("game/menus/", "menus"),
-    ("common/", "common"),
-    ("statemachine/", "statemachine"),
-    ("platform/", "platform"),
-    ("engine/", "engine"),
-    ("game/", "game"),
-    ("app/", "app"),
-]
+# The include roots every layer has (cmake/DorvoLayers.cmake), as folders under src/: src/ and
+# src/libs/, so "common/x.h" is src/libs/common/x.h and "libs/common/x.h" is too.
+INCLUDE_ROOTS = ["", "libs"]
 # The graphics folders (src/engine/gfx/<folder>/) from the bottom up; a folder's rank is its place.
 GFX_ORDER = ["core", "mesh", "scene", "terrain", "water", "particles", "postprocess", "sprites", "gui", "frame"]
-PLATFORM_ONLY = re.compile(r'#\s*include\s*<(SDL2?/|SDL\.h|GL/|GLES|epoxy/)')
-# A project header, in quotes or (written from an include root) in angle brackets.
-LOCAL_INCLUDE = re.compile(r'#\s*include\s*(?:"([^"]+)"|<((?:engine|game|common|statemachine|platform|app)/[^>]+)>)')
+# SDL's, OpenGL's and epoxy's headers, in angle brackets or quotes: the build gives every layer
+# SDL's own folder as an include root too, so "SDL_keyboard.h" reaches SDL as <SDL2/SDL.h> does.
+PLATFORM_ONLY = re.compile(r'#\s*include\s*[<"](SDL2?/|SDL[._]|GL/|GLES|EGL/|KHR/|epoxy/)')
+# Any include, in quotes (group 1) or angle brackets (group 2).
+INCLUDE = re.compile(r'#\s*include\s*(?:"([^"]+)"|<([^>]+)>)')
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".c", ".inl")
 
 
@@ -68,6 +67,19 @@ def layer_of(path, table):
 def normal_path(path):
     """The path as the compiler finds it: "engine//gfx/./frame\\X.h" -> "engine/gfx/frame/X.h"."""
     return posixpath.normpath(path.replace("\\", "/"))
+
+
+def reached(own_rel, written, quoted):
+    """The headers under src/ an include can lead to, each normalised, with the layer it lies in:
+    from the including file's folder (quotes only), then from each include root."""
+    folders = ([posixpath.dirname(own_rel)] if quoted else []) + INCLUDE_ROOTS
+    places = []
+    for folder in folders:
+        header = normal_path(posixpath.join(folder, written))
+        layer = layer_of(header, FOLDERS)
+        if layer is not None and header not in [p for p, _ in places]:
+            places.append((header, layer))
+    return places
 
 
 def gfx_folder(path):
@@ -91,6 +103,23 @@ def gfx_fault(own_folder, target_folder, header):
     return None
 
 
+def include_fault(rel, own, written, quoted):
+    """Why the include `written` in src/`rel` (of the layer `own`) breaks an order, or None: the
+    first header it can lead to that lies in a higher layer or a higher graphics folder."""
+    own_folder = gfx_folder(rel)
+    # A bare name is a header beside the file, in its own layer and folder.
+    for header, target in reached(rel, written, quoted):
+        if ORDER.index(target) > ORDER.index(own):
+            shown = written if header == written else f"{written} (src/{header})"
+            return f"{own} includes {shown} of {target}, a higher layer"
+        target_folder = gfx_folder(header)
+        if own_folder is not None and target_folder is not None:
+            fault = gfx_fault(own_folder, target_folder, header)
+            if fault:
+                return fault
+    return None
+
+
 def check(root):
     src = os.path.join(root, "src")
     faults = []
@@ -111,27 +140,24 @@ def check(root):
                         faults.append(f"src/{rel}:{number}: {own} includes a platform library header"
                                       f" ({line.strip()}); only src/platform may")
                         continue
-                    m = LOCAL_INCLUDE.search(line)
+                    m = INCLUDE.search(line)
                     if not m:
                         continue
-                    written = m.group(1) or m.group(2)
-                    # A relative path would hide where the header lives from the rules below.
+                    quoted = m.group(1) is not None
+                    written = m.group(1) if quoted else m.group(2)
+                    # A relative or absolute path would hide where the header lives from the rules
+                    # below.
                     if written.startswith("./") or "../" in written or "..\\" in written:
                         faults.append(f"src/{rel}:{number}: {own} includes {written} by a relative path;"
                                       f" write it from src/")
                         continue
-                    header = normal_path(written)
-                    target = layer_of(header, INCLUDE_PREFIXES)
-                    # A bare name is a header beside the file, in its own layer and folder.
-                    if target is not None and ORDER.index(target) > ORDER.index(own):
-                        faults.append(f"src/{rel}:{number}: {own} includes {header} of {target},"
-                                      f" a higher layer")
+                    if written.startswith(("/", "\\")):
+                        faults.append(f"src/{rel}:{number}: {own} includes {written} by an absolute path;"
+                                      f" write it from src/")
                         continue
-                    own_folder, target_folder = gfx_folder(rel), gfx_folder(header)
-                    if own_folder is not None and target_folder is not None:
-                        fault = gfx_fault(own_folder, target_folder, header)
-                        if fault:
-                            faults.append(f"src/{rel}:{number}: {fault}")
+                    fault = include_fault(rel, own, normal_path(written), quoted)
+                    if fault:
+                        faults.append(f"src/{rel}:{number}: {fault}")
     return files, faults
 
 

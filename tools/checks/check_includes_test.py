@@ -50,6 +50,27 @@ CASES = [
     ("engine/gfx/core/A.cpp", '#include "engine/phy/P.h"', None),
     ("game/G.cpp", '#include "engine/gfx/frame/CDorvoGfx.h"', None),
     ("engine/gfx/core/A.cpp", '#include <vector>', None),
+    # Every spelling that reaches a layer's header is judged by that layer: written from src/ as
+    # well as from src/libs/, or from the including file's own folder (quotes only, as the compiler
+    # looks there first).
+    ("platform/P.cpp", '#include "libs/common/XmlUtil.h"', "platform includes libs/common/XmlUtil.h of"
+     " common, a higher layer"),
+    ("libs/common/C.cpp", '#include "libs/statemachine/Database.h"', "common includes"
+     " libs/statemachine/Database.h of statemachine, a higher layer"),
+    ("libs/common/C.cpp", '#include <libs/statemachine/Database.h>', "of statemachine, a higher layer"),
+    ("platform/P.cpp", '#include "common/XmlUtil.h"', "platform includes common/XmlUtil.h"
+     " (src/libs/common/XmlUtil.h) of common, a higher layer"),
+    ("engine/E.cpp", '#include "gfx/core/X.h"', "engine includes gfx/core/X.h (src/engine/gfx/core/X.h)"
+     " of gfx, a higher layer"),
+    ("game/G.cpp", '#include "menus//M.h"', "of menus, a higher layer"),
+    ("engine/E.cpp", '#include <gfx/core/X.h>', None),
+    ("libs/common/C.cpp", '#include "math/Vector3.h"', None),
+    ("engine/gfx/core/A.cpp", '#include "libs/common/XmlUtil.h"', None),
+    ("platform/P.cpp", '#include "/work/src/libs/common/XmlUtil.h"', "by an absolute path"),
+    # SDL's own folder is an include root too.
+    ("engine/E.cpp", '#include "SDL_keyboard.h"', "a platform library header"),
+    ("engine/E.cpp", '#include <SDL_keyboard.h>', "a platform library header"),
+    ("platform/sdl_backend.cpp", '#include "SDL.h"', None),
 ]
 
 

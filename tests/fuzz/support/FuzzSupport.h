@@ -18,7 +18,9 @@ void Init();
 const std::string& Folder();
 
 // While alive, the working folder is the temporary one; the previous one comes back afterwards,
-// so libFuzzer finds the inputs and writes findings where the command line says.
+// so libFuzzer finds the inputs and writes new ones where the command line says. A finding is
+// written while it is alive, from the temporary folder: the runner names the findings folder so
+// that it is found from there too.
 class InWorkFolder
 {
 public:
