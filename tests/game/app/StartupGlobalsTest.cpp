@@ -404,3 +404,79 @@ TEST(StartupFolders, ASaveNamedAsAFileOfAFolderItMeetsLeavesThatFileAsItWas)
               1u)
         << logged.Text();
 }
+
+// A start-up script writes nothing into the game's folders on any road of the io library, a link
+// planted in the run folder included: the shipped folders from its first line, the folders it
+// names once it has run; a folder a later script ("rls") names is closed to the script after it.
+// Elsewhere in the run folder its files are written.
+TEST(StartupFolders, NoScriptWritesIntoTheGamesDataFolders)
+{
+    gametest::GameTestSetup setup;
+    setup.files["files/profiles/Notes.txt"] = "kept";
+    setup.files["files/rooms/env/Notes.txt"] = "kept";
+    setup.files["moved/rooms/Notes.txt"] = "kept";
+    setup.files["mine/Notes.txt"] = "kept";
+    setup.beforeInit = [] { std::filesystem::create_directory_symlink("files/rooms/env", "planted"); };
+    const char* const refused[][2] = {
+        {"files/profiles/New.txt", "w"},
+        {"files/rooms/New.txt", "a"},
+        {"files/xmlfiles/New.log", "w+"},
+        {"files/puzzles/New.txt", "a+"},
+        {"files/rooms/env/Notes.txt", "r+"},
+        {"files/profiles/Notes.txt", "r+b"},
+        {"Files/Profiles/Case.txt", "w"},
+        {"planted/New.txt", "w"},
+        {"mine/New.txt", "w"},
+    };
+    std::string tries;
+    for (const auto& road : refused)
+        tries += "{'" + std::string(road[0]) + "', '" + road[1] + "'}, ";
+    // The script moves PROFILE_PATH to "mine/" after its tries: open then, closed once it has run.
+    setup.startupLines = "RESULT = ''\n"
+                         "for _, t in ipairs({" +
+                         tries +
+                         "}) do\n"
+                         "  local f, why = io.open(t[1], t[2])\n"
+                         "  if f then f:write('written') f:close() end\n"
+                         "  RESULT = RESULT .. tostring(why) .. '|'\n"
+                         "end\n"
+                         "local f, why = io.output('files/xmlfiles/Out.txt')\n"
+                         "RESULT = RESULT .. tostring(why) .. '|'\n"
+                         "local free = io.open('Free.txt', 'w') free:write('free') free:close()\n"
+                         "PROFILE_PATH = 'mine/'\n";
+    // The start-up script's tries before it moved PROFILE_PATH: "mine/" was no folder of the game's.
+    std::string expected;
+    for (const auto& road : refused)
+        if (std::string(road[0]) != "mine/New.txt")
+            expected += std::string(road[0]) + ": the folder holds the game's data|";
+        else
+            expected += "nil|";
+    expected += "files/xmlfiles/Out.txt: the folder holds the game's data|";
+    setup.files["Move.lua"] = "ROOM_PATH = 'moved/rooms/'\n";
+    setup.files["Later.lua"] = "RESULT = ''\n"
+                               "for _, name in ipairs({'mine/Later.txt', 'moved/rooms/Notes.txt', "
+                               "'moved/rooms/New.txt'}) do\n"
+                               "  local f, why = io.open(name, 'a')\n"
+                               "  if f then f:write('written') f:close() end\n"
+                               "  RESULT = RESULT .. tostring(why) .. '|'\n"
+                               "end\n";
+    gametest::GameTestWorld world(setup);
+    ASSERT_TRUE(world.Booted());
+    const std::string folder = world.Folder();
+    EXPECT_EQ(LuaUtil::Instance().GetString("RESULT"), expected);
+    EXPECT_EQ(ReadText(folder + "Free.txt"), "free");
+    EXPECT_EQ(ReadText(folder + "mine/New.txt"), "written");
+    world.Console("rls Move.lua");
+    world.Console("rls Later.lua");
+    EXPECT_EQ(LuaUtil::Instance().GetString("RESULT"),
+              "mine/Later.txt: the folder holds the game's data|moved/rooms/Notes.txt: the folder holds the "
+              "game's data|moved/rooms/New.txt: the folder holds the game's data|");
+
+    for (const char* kept :
+         {"files/profiles/Notes.txt", "files/rooms/env/Notes.txt", "moved/rooms/Notes.txt"})
+        EXPECT_EQ(ReadText(folder + kept), "kept") << kept;
+    for (const char* absent : {"files/profiles/New.txt", "files/rooms/New.txt", "files/xmlfiles/New.log",
+                               "files/puzzles/New.txt", "files/profiles/Case.txt", "Files",
+                               "files/xmlfiles/Out.txt", "mine/Later.txt", "moved/rooms/New.txt"})
+        EXPECT_FALSE(std::filesystem::exists(folder + absent)) << absent;
+}
