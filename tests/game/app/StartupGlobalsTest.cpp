@@ -376,6 +376,23 @@ TEST_F(StartupGlobalsTest, FoldersThatMeetTakeTheShippedFoldersWithOneLineEach)
             expected.push_back("StartupGlobals::Folder: Startup.lua: " + line);
         EXPECT_EQ(logged.Lines(), expected);
     }
+
+    // Shipped folders made one on the disk have nothing to give way to: kept, and said.
+    fs::remove_all("files/puzzles");
+    fs::create_directory_symlink("profiles", "files/puzzles");
+    StartupGlobals::ForgetReports();
+    Run(shipped);
+    testsupport::LogCapture logged;
+    EXPECT_EQ(StartupGlobals::Folder("PUZZLE_PATH"), "files/puzzles/");
+    EXPECT_EQ(StartupGlobals::Folder("PROFILE_PATH"), "files/profiles/");
+    EXPECT_EQ(
+        logged.Lines(),
+        (std::vector<std::string>{
+            "StartupGlobals::Folder: Startup.lua: PUZZLE_PATH \"files/puzzles/\" is PROFILE_PATH's folder on "
+            "this disk; both are the shipped folders and are used as they are",
+            "StartupGlobals::Folder: Startup.lua: PROFILE_PATH \"files/profiles/\" is PUZZLE_PATH's folder "
+            "on "
+            "this disk; both are the shipped folders and are used as they are"}));
 }
 
 // The whole road: a start-up script that points PUZZLE_PATH at the profiles, then "savepuzas" of
