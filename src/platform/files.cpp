@@ -180,6 +180,140 @@ bool MakeDirectories(const std::string& path)
 
 namespace
 {
+// Which folder a name leads to, as far as it exists: the identity of the deepest folder on its
+// way that exists and of each folder above it (that one first), and the names below it that do
+// not exist yet (without "." or "..").
+struct FolderOnDisk
+{
+    struct Identity
+    {
+        dev_t device = 0;
+        ino_t inode = 0;
+        bool operator==(const Identity& other) const
+        {
+            return device == other.device && inode == other.inode;
+        }
+    };
+    std::vector<Identity> existing;
+    std::vector<std::string> missing;
+};
+
+bool FolderIdentity(const fs::path& folder, FolderOnDisk::Identity& identity)
+{
+    struct stat info = {};
+    if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return false;
+    identity.device = info.st_dev;
+    identity.inode = info.st_ino;
+    return true;
+}
+
+// The folder an element names in `folder` (a real path): the exact name, else the first in byte
+// order that matches it ignoring case, as ResolvePath finds it; empty when there is none.
+fs::path SubFolder(const fs::path& folder, const std::string& element)
+{
+    std::error_code ec;
+    if (fs::is_directory(folder / element, ec))
+        return fs::canonical(folder / element, ec);
+    std::vector<std::string> matches;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    {
+        const std::string name = it->path().filename().string();
+        std::error_code kind;
+        if (EqualNoCase(name, element) && fs::is_directory(it->path(), kind))
+            matches.push_back(name);
+    }
+    if (matches.empty())
+        return fs::path();
+    std::sort(matches.begin(), matches.end());
+    const fs::path real = fs::canonical(folder / matches.front(), ec);
+    return ec ? fs::path() : real;
+}
+
+// The folder at `path`, walked an element at a time from the working folder (or the root) as the
+// system walks it: a link leads where it points, and ".." climbs from there.
+FolderOnDisk LocateFolder(const std::string& path)
+{
+    FolderOnDisk located;
+    const std::string slashed = ToSlashes(path);
+    std::error_code ec;
+    fs::path real = !slashed.empty() && slashed[0] == '/' ? fs::path("/") : fs::current_path(ec);
+    if (ec)
+        real = fs::path("/");
+    for (const std::string& element : Split(slashed))
+    {
+        if (element.empty() || element == ".")
+            continue;
+        if (!located.missing.empty())
+        {
+            if (element == "..")
+                located.missing.pop_back();
+            else
+                located.missing.push_back(element);
+            continue;
+        }
+        if (element == "..")
+        {
+            real = real.parent_path();
+            continue;
+        }
+        const fs::path next = SubFolder(real, element);
+        if (next.empty())
+            located.missing.push_back(element);
+        else
+            real = next;
+    }
+    // The deepest folder that exists and every one above it. One whose status cannot be read is
+    // left out, so it matches nothing; the deepest one so leaves the whole folder matching nothing.
+    for (fs::path folder = real;; folder = folder.parent_path())
+    {
+        FolderOnDisk::Identity identity;
+        if (FolderIdentity(folder, identity))
+            located.existing.push_back(identity);
+        else if (folder == real)
+            return FolderOnDisk();
+        if (folder == folder.root_path() || folder.parent_path() == folder)
+            break;
+    }
+    return located;
+}
+
+bool LocatedWithin(const FolderOnDisk& in, const FolderOnDisk& out)
+{
+    if (in.existing.empty() || out.existing.empty())
+        return false;
+    if (out.missing.empty())
+        return std::find(in.existing.begin(), in.existing.end(), out.existing.front()) != in.existing.end();
+    // Below the same folder, the names the system will make, compared as a folder made later
+    // would match them: ignoring case.
+    if (!(in.existing.front() == out.existing.front()) || in.missing.size() < out.missing.size())
+        return false;
+    for (std::size_t i = 0; i < out.missing.size(); ++i)
+        if (!EqualNoCase(in.missing[i], out.missing[i]))
+            return false;
+    return true;
+}
+} // namespace
+
+bool IsFolderWithin(const std::string& inner, const std::string& outer)
+{
+    return LocatedWithin(LocateFolder(inner), LocateFolder(outer));
+}
+
+std::vector<std::vector<bool>> FoldersWithin(const std::vector<std::string>& folders)
+{
+    std::vector<FolderOnDisk> located;
+    for (const std::string& folder : folders)
+        located.push_back(LocateFolder(folder));
+    std::vector<std::vector<bool>> within(folders.size(), std::vector<bool>(folders.size(), false));
+    for (std::size_t i = 0; i < located.size(); ++i)
+        for (std::size_t j = 0; j < located.size(); ++j)
+            within[i][j] = LocatedWithin(located[i], located[j]);
+    return within;
+}
+
+namespace
+{
 // By DataKind, in its order: the constants, and the limits in force (a test may lower them).
 constexpr std::array<std::uint64_t, 3> kDataLimits = {kMaxTextDataBytes, kMaxMediaBytes, kMaxScriptBytes};
 std::array<std::uint64_t, 3> s_dataLimits = kDataLimits;

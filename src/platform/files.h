@@ -25,6 +25,16 @@ bool DirectoryExists(const std::string& path);
 // Makes the folder and any missing parents (an existing folder in any case of its name counts);
 // true when the folder exists afterwards.
 bool MakeDirectories(const std::string& path);
+// Whether the folder `inner` is the folder `outer` or lies below it, as the system sees them:
+// either name relative to the working folder or absolute, with either separator, each element
+// matched ignoring case as ResolvePath matches it, every symbolic link on the way followed, and
+// the folders compared by their identity (device and inode), so another spelling, a link or a
+// second mount of a folder is that folder. Below the deepest folder that exists, the names not
+// made yet compare ignoring case, as the folders MakeDirectories would make of them.
+bool IsFolderWithin(const std::string& inner, const std::string& outer);
+// The same for every pair of a list, each folder looked up once: [i][j] is whether folders[i]
+// is folders[j] or lies below it.
+std::vector<std::vector<bool>> FoldersWithin(const std::vector<std::string>& folders);
 
 // fopen through ResolvePath for reading ("r", "rb"); nullptr when the file cannot be opened.
 // Regular files only, and it never waits: a FIFO, a device or a folder gives nullptr at once, as
@@ -71,8 +81,8 @@ enum class SaveKind
     Image, // screenshots and picture dumps
     Log,   // the program's own logs
     // What Lua scripts write: never an ".xml" file, for every file the game keeps or reads back
-    // (its settings, profiles, rooms, puzzles, Log.xml) is one, and the start-up script runs
-    // before the folders it names are protected.
+    // (its settings, profiles, rooms, puzzles, Log.xml) is one, and a folder a script names is
+    // protected only once the script has run.
     Script,
 };
 

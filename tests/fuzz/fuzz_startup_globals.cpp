@@ -1,7 +1,8 @@
 // The start-up scripts' globals as the game reads them: any script sets them (or not), then every
 // folder and number global is read through StartupGlobals. Whatever the script did, a folder is
 // a usable one ending in a separator (the shipped one when the script's was not), a number is
-// finite and above 0, and a global that needed its shipped value is said in one line, once.
+// finite and above 0, no two folders are one, and a global that needed its shipped value is said
+// in one line, once.
 // Bounded run: 4000 inputs
 #include "FuzzSupport.h"
 
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 using QUORB::StartupGlobals;
 
@@ -62,6 +64,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    std::string(name) + " gave the unusable \"" + folder + "\"");
         FUZZ_CHECK(StartupGlobals::Folder(name) == folder, std::string(name) + " changed between two reads");
     }
+    // No two folders are one: the work folder's shipped ones are apart, and a script's that met
+    // another gave way to its shipped one.
+    std::vector<std::string> folders;
+    for (const char* name : kFolders)
+        folders.push_back(StartupGlobals::Folder(name));
+    const std::vector<std::vector<bool>> within = plat::FoldersWithin(folders);
+    for (std::size_t a = 0; a < folders.size(); ++a)
+        for (std::size_t b = a + 1; b < folders.size(); ++b)
+            FUZZ_CHECK(!within[a][b] || !within[b][a], std::string(kFolders[a]) + " and " + kFolders[b] +
+                                                           " gave one folder, \"" + folders[a] + "\"");
     const std::string env = StartupGlobals::Folder("ENVFILE_PATH");
     FUZZ_CHECK(env == "/" || env.empty() || plat::IsConfinedName(env), "ENVFILE_PATH gave \"" + env + "\"");
     for (const char* name : {"NODE_BREAK_FORCE", "NODE_BREAK_DISTANCE"})

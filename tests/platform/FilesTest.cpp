@@ -284,6 +284,41 @@ TEST(WildcardMatch, Patterns)
     }
 }
 
+// A folder is compared as the system finds it: any spelling, a link (and ".." from where the link
+// leads), the working folder's absolute name; below the deepest folder that exists, the names a
+// later MakeDirectories would make, ignoring case.
+TEST_F(FilesTest, FoldersAreComparedAsTheSystemFindsThem)
+{
+    fs::create_directories("Data/Profiles");
+    fs::create_directory_symlink("Data/XmlFiles/Rooms", "RoomLink");
+    const std::string here = fs::current_path().string();
+    const struct
+    {
+        const char* inner;
+        std::string outer;
+        bool within;
+    } cases[] = {
+        {"data\\xmlfiles//rooms/", "Data/XmlFiles/Rooms", true},
+        {"./Data/XmlFiles/Rooms/../Rooms", here + "/Data/XmlFiles/Rooms/", true},
+        {"RoomLink", "Data/XmlFiles/Rooms", true},
+        {"RoomLink/..", "Data/XmlFiles", true}, // the link's parent, not the working folder
+        {"RoomLink/..", ".", true},
+        {".", "RoomLink/..", false},
+        {"Data/XmlFiles/Rooms/New/Deeper", "data/xmlfiles", true},
+        {"Data/New/Rooms/", "DATA/new", true},
+        {"Data/New/Rooms/", "Data/New/Other", false},
+        {"Data/New", "Data/New/Rooms", false},
+        {"Data/Profiles", "Data/XmlFiles", false},
+        {"Data/XmlFiles", "Data/XmlFiles/Rooms", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.inner) + " in " + c.outer);
+        EXPECT_EQ(plat::IsFolderWithin(c.inner, c.outer), c.within);
+        EXPECT_EQ(plat::FoldersWithin({c.inner, c.outer})[0][1], c.within);
+    }
+}
+
 TEST_F(FilesTest, CaseVariantFoldersAreTriedUntilOneHoldsThePath)
 {
     // Whichever of "Data" and "data" the folder lists first, the one holding the file is found.

@@ -278,10 +278,14 @@ void CQUORB::Init()
     RegisterGameStates(m_states, *this);
 
     // 4-5: the scripts' functions, then the first script, which sets the path globals (each
-    // read through StartupGlobals, which says once what it had to replace).
+    // read through StartupGlobals, which says once what it had to replace). The script writes
+    // nothing into the game's data folders: the shipped ones from its first line, and those it
+    // names once it has run.
     StartupGlobals::ForgetReports();
     RegisterLuaFunctions();
+    StartupGlobals::ProtectShippedFolders();
     LuaUtil::Instance().RunScript("Startup.lua");
+    StartupGlobals::ProtectNamedFolders();
 
     // 6-8: settings, profiles and rooms. The player's folders are made when missing, so the
     // first save of a room, puzzle or profile has somewhere to go.

@@ -15,6 +15,7 @@
 #include "engine/gfx/sprites/GuiSkinColors.h"
 #include "engine/phy/DynamicsEngine.h"
 #include "game/app/MenuSend.h"
+#include "game/app/StartupGlobals.h"
 #include "game/camera/CCamera.h"
 #include "game/files/GameDataFiles.h"
 #include "game/files/IsSafeFileName.h"
@@ -372,6 +373,9 @@ void CQUORB::Rls(std::string script)
     // A script that was not run, or stopped before its end, says so where the player typed.
     std::string failure;
     LuaUtil::Instance().RunScript(script.c_str(), &failure);
+    // The folders the script named are the game's data from now on: the next script's files
+    // stay out of them.
+    StartupGlobals::ProtectNamedFolders();
     if (!failure.empty())
         common::ConsoleInterface::ShowLine("ERROR: " + failure);
 }

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <set>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -26,14 +27,15 @@ struct ShippedFolderGlobal
     const char* value;
     bool mustExist;
     bool belowRoomFolder;
+    bool savedInto; // the game writes its settings, rooms, puzzles or profiles straight into it
 };
 const ShippedFolderGlobal kFolders[] = {
-    {"XML_PATH", "files/xmlfiles/", true, false},
-    {"ROOM_PATH", "files/rooms/", false, false},
-    {"ENVFILE_PATH", "env/", false, true},
-    {"PUZZLE_PATH", "files/puzzles/", false, false},
-    {"PROFILE_PATH", "files/profiles/", false, false},
-    {"SOUND_PATH", "../../../../data/sounds/", false, false},
+    {"XML_PATH", "files/xmlfiles/", true, false, true},
+    {"ROOM_PATH", "files/rooms/", false, false, true},
+    {"ENVFILE_PATH", "env/", false, true, false},
+    {"PUZZLE_PATH", "files/puzzles/", false, false, true},
+    {"PROFILE_PATH", "files/profiles/", false, false, true},
+    {"SOUND_PATH", "../../../../data/sounds/", false, false, false},
 };
 
 struct ShippedNumberGlobal
@@ -134,36 +136,148 @@ double StartupGlobals::ShippedNumber(const char* name)
     return entry ? entry->value : 0.0;
 }
 
+namespace
+{
+// A folder global as the script left it, and the folder the game uses for it.
+struct FolderReading
+{
+    const ShippedFolderGlobal* entry = nullptr;
+    std::string type;  // Lua's name of the value's type
+    std::string value; // the script's text, when a string
+    std::string fault; // why the script's folder is not used; empty when it is
+    std::string folder;
+
+    bool Moved() const { return fault.empty() && folder != entry->value; }
+};
+
+FolderReading ReadAlone(const ShippedFolderGlobal& entry)
+{
+    LuaUtil& lua = LuaUtil::Instance();
+    FolderReading reading;
+    reading.entry = &entry;
+    reading.type = lua.GetTypeName(entry.name);
+    if (reading.type == "nil")
+        reading.fault = "is not set";
+    else if (reading.type != "string")
+        reading.fault = "is a " + reading.type + ", not a folder";
+    else
+    {
+        reading.value = lua.GetString(entry.name);
+        if (entry.belowRoomFolder)
+            reading.fault = reading.value.empty() || plat::IsConfinedName(reading.value) ? std::string()
+                                                                                         : "leaves ROOM_PATH";
+        else
+            reading.fault = entry.mustExist ? StartupGlobals::MissingFolderFault(reading.value, entry.value)
+                                            : StartupGlobals::FolderFault(reading.value);
+    }
+    reading.folder = reading.fault.empty() ? WithSeparator(reading.value) : entry.value;
+    return reading;
+}
+
+// Where the game reads the global's files: its folder, and for a folder below ROOM_PATH that
+// folder joined to ROOM_PATH's.
+std::string Place(const std::vector<FolderReading>& readings, const FolderReading& reading)
+{
+    if (!reading.entry->belowRoomFolder)
+        return reading.folder;
+    for (const FolderReading& other : readings)
+        if (std::strcmp(other.entry->name, "ROOM_PATH") == 0)
+            return other.folder + reading.folder;
+    return reading.folder;
+}
+
+// How the folder of readings[a] meets that of readings[b], as the line says it; empty when they
+// are apart. `within` is plat::FoldersWithin of their places. Two globals meet in one folder, and
+// a folder the game saves into meets any folder it lies in or holds: a save named as the other's
+// file (a profile named as an archetype, a puzzle as the environment) would replace it. A folder
+// below ROOM_PATH by design lies in it.
+std::string Meeting(const std::vector<FolderReading>& readings, const std::vector<std::vector<bool>>& within,
+                    std::size_t a, std::size_t b)
+{
+    const std::string other = std::string(readings[b].entry->name) + "'s folder";
+    if (within[a][b] && within[b][a])
+        return "is " + other;
+    if (within[a][b] && readings[a].entry->savedInto)
+        return "lies in " + other;
+    if (within[b][a] && readings[b].entry->savedInto)
+        return "holds " + other;
+    return std::string();
+}
+
+// Every folder global, each one whose folder meets another's given its shipped folder when the
+// script moved it from there; a round at a time, since a folder given back may meet another.
+// A meeting of two shipped folders (links on the disk) is left as it is: `shippedMeetings` says
+// it.
+std::vector<FolderReading> ReadAll(std::vector<std::string>& shippedMeetings)
+{
+    std::vector<FolderReading> readings;
+    for (const ShippedFolderGlobal& entry : kFolders)
+        readings.push_back(ReadAlone(entry));
+    for (;;)
+    {
+        std::vector<std::string> places;
+        for (const FolderReading& reading : readings)
+            places.push_back(Place(readings, reading));
+        const std::vector<std::vector<bool>> within = plat::FoldersWithin(places);
+        std::vector<std::string> faults(readings.size());
+        for (std::size_t i = 0; i < readings.size(); ++i)
+            for (std::size_t j = 0; j < readings.size() && faults[i].empty(); ++j)
+                if (i != j)
+                    faults[i] = Meeting(readings, within, i, j);
+        bool changed = false;
+        for (std::size_t i = 0; i < readings.size(); ++i)
+            if (!faults[i].empty() && readings[i].Moved())
+            {
+                readings[i].fault = faults[i];
+                readings[i].folder = readings[i].entry->value;
+                changed = true;
+            }
+        if (!changed)
+        {
+            // Only folders the script left as shipped meet now.
+            shippedMeetings = faults;
+            return readings;
+        }
+    }
+}
+} // namespace
+
 std::string StartupGlobals::Folder(const char* name)
 {
     const ShippedFolderGlobal* entry = FindFolder(name);
-    LuaUtil& lua = LuaUtil::Instance();
     if (!entry)
-        return lua.GetString(name);
-    const std::string type = lua.GetTypeName(name);
-    std::string fault, value;
-    if (type == "nil")
-        fault = "is not set";
-    else if (type != "string")
-        fault = "is a " + type + ", not a folder";
-    else
-    {
-        value = lua.GetString(name);
-        if (entry->belowRoomFolder)
-            fault = value.empty() || plat::IsConfinedName(value) ? std::string() : "leaves ROOM_PATH";
-        else
-            fault = entry->mustExist ? MissingFolderFault(value, entry->value) : FolderFault(value);
-    }
-    // The game reads its data from these folders: no picture or log is written into them.
-    const std::string folder = fault.empty() ? WithSeparator(value) : entry->value;
+        return LuaUtil::Instance().GetString(name);
+    std::vector<std::string> shippedMeetings;
+    const std::vector<FolderReading> readings = ReadAll(shippedMeetings);
+    const std::size_t index = static_cast<std::size_t>(entry - kFolders);
+    const FolderReading& reading = readings[index];
+    // The game reads its data from these folders: no picture, log or script's file is written
+    // into them.
     if (!entry->belowRoomFolder)
-        plat::ProtectDataFolder(folder);
-    if (fault.empty())
-        return folder;
-    SayOnce("StartupGlobals::Folder", name, type + ':' + value,
-            std::string(name) + (value.empty() ? "" : " " + QuotedForLine(value)) + " " + fault +
-                "; the shipped " + QuotedForLine(entry->value) + " is used");
+        plat::ProtectDataFolder(reading.folder);
+    if (!shippedMeetings[index].empty())
+        SayOnce("StartupGlobals::Folder", name, reading.folder + '\n' + shippedMeetings[index],
+                std::string(name) + " " + QuotedForLine(reading.folder) + " " + shippedMeetings[index] +
+                    " on this disk; both are the shipped folders and are used as they are");
+    if (reading.fault.empty())
+        return reading.folder;
+    SayOnce("StartupGlobals::Folder", name, reading.type + ':' + reading.value + '\n' + reading.fault,
+            std::string(name) + (reading.value.empty() ? "" : " " + QuotedForLine(reading.value)) + " " +
+                reading.fault + "; the shipped " + QuotedForLine(entry->value) + " is used");
     return entry->value;
+}
+
+void StartupGlobals::ProtectShippedFolders()
+{
+    for (const ShippedFolderGlobal& entry : kFolders)
+        if (!entry.belowRoomFolder)
+            plat::ProtectDataFolder(entry.value);
+}
+
+void StartupGlobals::ProtectNamedFolders()
+{
+    for (const ShippedFolderGlobal& entry : kFolders)
+        Folder(entry.name);
 }
 
 double StartupGlobals::Number(const char* name)

@@ -24,7 +24,12 @@ public:
     // a usable folder, see FolderFault; an XML_PATH that does not exist gives way to the shipped
     // one where that exists, while the player's folders are made when missing) and
     // "ENVFILE_PATH" (a folder below ROOM_PATH that never leaves it). The result ends in a
-    // separator: one is added to a folder given without.
+    // separator: one is added to a folder given without. Folders that meet are unusable too: two
+    // globals naming one folder (in any spelling, through a link), or a folder the game saves into
+    // (XML_PATH, ROOM_PATH, PUZZLE_PATH, PROFILE_PATH) lying in another global's folder or holding
+    // it, for a save would replace the other's files; ENVFILE_PATH's folder is ROOM_PATH's joined
+    // to it. Each global of such a pair that the script moved from its shipped folder takes that
+    // one, whichever is read first, until no two folders meet.
     static std::string Folder(const char* name);
     // A number global: "NODE_BREAK_FORCE", "NODE_BREAK_DISTANCE" (finite and above 0; a numeric
     // string counts, as LuaUtil::GetDouble reads it).
@@ -42,6 +47,13 @@ public:
     // folder": a damaged name gives way to the shipped one, but where neither exists (a test's
     // own layout) the name given is kept.
     static std::string MissingFolderFault(const std::string& folder, const std::string& fallback);
+
+    // The folders the game reads its data from are kept from pictures, logs and scripts' files
+    // (plat::ProtectDataFolder): the shipped ones before the first script's first line, and each
+    // one a global names, as Folder reads it (every folder global at once here, after a script
+    // has run).
+    static void ProtectShippedFolders();
+    static void ProtectNamedFolders();
 
     // Forgets which faults were said, so the next start-up says them again.
     static void ForgetReports();

@@ -6,6 +6,7 @@
 #include "LogCapture.h"
 #include "TestSupport.h"
 #include "common/LuaUtil.h"
+#include "common/QuotedForLine.h"
 #include "engine/GobManager.h"
 #include "engine/gfx/core/CFXManager.h"
 #include "engine/gfx/core/CTextureManager.h"
@@ -15,10 +16,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
+#include <vector>
 
 using QUORB::StartupGlobals;
 
@@ -256,4 +260,240 @@ TEST(StartupFallbacks, ConsoleImagesOutsideTheTextureFolderGiveWayToTheDefaults)
     EXPECT_GT(textures.GetCount("ConsoleHistory.png"), 0);
     EXPECT_GT(textures.GetCount("ConsoleInput.png"), 0);
     EXPECT_EQ(textures.GetCount("/etc/passwd"), 0);
+}
+
+// Two globals that meet, in any spelling, or a folder the game saves into inside another's: each
+// global of the pair the script moved takes its shipped folder with one line, whichever is read
+// first, until no two folders meet; folders apart, a sound folder inside a save folder and the
+// environment below ROOM_PATH stay as the script set them.
+TEST_F(StartupGlobalsTest, FoldersThatMeetTakeTheShippedFoldersWithOneLineEach)
+{
+    namespace fs = std::filesystem;
+    for (const char* folder :
+         {"files/rooms/env", "files/puzzles", "files/profiles", "files/xmlfiles/archetypes"})
+        fs::create_directories(folder);
+    fs::create_directory_symlink("files/profiles", "plink");
+    const std::string shipped =
+        "XML_PATH = \"files/xmlfiles/\"\nROOM_PATH = \"files/rooms/\"\n"
+        "ENVFILE_PATH = \"env/\"\nPUZZLE_PATH = \"files/puzzles/\"\n"
+        "PROFILE_PATH = \"files/profiles/\"\nSOUND_PATH = \"../../../../data/sounds/\"\n";
+    const char* const names[] = {"XML_PATH",    "ROOM_PATH",    "ENVFILE_PATH",
+                                 "PUZZLE_PATH", "PROFILE_PATH", "SOUND_PATH"};
+    struct Case
+    {
+        std::string lines;                       // after the shipped globals
+        std::map<std::string, std::string> kept; // the globals whose folder is the script's
+        std::vector<std::string> said;           // after "Startup.lua: ", in the order of `names`
+    };
+    const std::string toShippedPuzzles = "; the shipped \"files/puzzles/\" is used";
+    const Case cases[] = {
+        {"PUZZLE_PATH = \"files/profiles/\"",
+         {},
+         {"PUZZLE_PATH \"files/profiles/\" is PROFILE_PATH's folder" + toShippedPuzzles}},
+        {"PUZZLE_PATH = \"./files/profiles/\"",
+         {},
+         {"PUZZLE_PATH \"./files/profiles/\" is PROFILE_PATH's folder" + toShippedPuzzles}},
+        {"PUZZLE_PATH = \"files//profiles\"",
+         {},
+         {"PUZZLE_PATH \"files//profiles\" is PROFILE_PATH's folder" + toShippedPuzzles}},
+        {"PUZZLE_PATH = \"FILES\\\\Profiles\"",
+         {},
+         {"PUZZLE_PATH \"FILES\\Profiles\" is PROFILE_PATH's folder" + toShippedPuzzles}},
+        {"PUZZLE_PATH = \"plink/\"",
+         {},
+         {"PUZZLE_PATH \"plink/\" is PROFILE_PATH's folder" + toShippedPuzzles}},
+        {"PUZZLE_PATH = \"files/xmlfiles/archetypes/../../profiles/\"",
+         {},
+         {"PUZZLE_PATH \"files/xmlfiles/archetypes/../../profiles/\" is PROFILE_PATH's folder" +
+          toShippedPuzzles}},
+        {"PUZZLE_PATH = \"" + m_run + "/files/profiles/\"",
+         {},
+         {"PUZZLE_PATH " + common::QuotedForLine(m_run + "/files/profiles/") + " is PROFILE_PATH's folder" +
+          toShippedPuzzles}},
+        {"XML_PATH = \"files/puzzles/\"",
+         {},
+         {"XML_PATH \"files/puzzles/\" is PUZZLE_PATH's folder; the shipped \"files/xmlfiles/\" is used"}},
+        // A profile named as an archetype, a puzzle named as the environment, would replace it.
+        {"PROFILE_PATH = \"files/xmlfiles/archetypes/\"",
+         {},
+         {"PROFILE_PATH \"files/xmlfiles/archetypes/\" lies in XML_PATH's folder; the shipped "
+          "\"files/profiles/\" is used"}},
+        {"PUZZLE_PATH = \"files/rooms/env/\"",
+         {},
+         {"PUZZLE_PATH \"files/rooms/env/\" lies in ROOM_PATH's folder" + toShippedPuzzles}},
+        {"SOUND_PATH = \"files/rooms/env\"",
+         {},
+         {"SOUND_PATH \"files/rooms/env\" is ENVFILE_PATH's folder; the shipped \"../../../../data/sounds/\" "
+          "is "
+          "used"}},
+        {"ENVFILE_PATH = \"\"", {}, {"ENVFILE_PATH is ROOM_PATH's folder; the shipped \"env/\" is used"}},
+        {"ROOM_PATH = \"files/\"",
+         {},
+         {"ROOM_PATH \"files/\" holds XML_PATH's folder; the shipped \"files/rooms/\" is used"}},
+        // Both moved, to a folder made later in another case: both give way.
+        {"ROOM_PATH = \"mine/\"\nPROFILE_PATH = \"MINE\"",
+         {},
+         {"ROOM_PATH \"mine/\" is PROFILE_PATH's folder; the shipped \"files/rooms/\" is used",
+          "PROFILE_PATH \"MINE\" is ROOM_PATH's folder; the shipped \"files/profiles/\" is used"}},
+        // A folder given back meets a third, which gives way in its turn.
+        {"ROOM_PATH = \"a/\"\nPUZZLE_PATH = \"a/\"\nPROFILE_PATH = \"files/puzzles/\"",
+         {},
+         {"ROOM_PATH \"a/\" is PUZZLE_PATH's folder; the shipped \"files/rooms/\" is used",
+          "PUZZLE_PATH \"a/\" is ROOM_PATH's folder" + toShippedPuzzles,
+          "PROFILE_PATH \"files/puzzles/\" is PUZZLE_PATH's folder; the shipped \"files/profiles/\" is "
+          "used"}},
+        {"ROOM_PATH = \"files/profiles/\"\nPROFILE_PATH = \"files/rooms/\"",
+         {{"ROOM_PATH", "files/profiles/"}, {"PROFILE_PATH", "files/rooms/"}},
+         {}},
+        {"PUZZLE_PATH = \"new/puzzles\"\nPROFILE_PATH = \"new/profiles/\"\nENVFILE_PATH = \"env2/\"\n"
+         "SOUND_PATH = \"files/rooms/sounds/\"",
+         {{"PUZZLE_PATH", "new/puzzles/"},
+          {"PROFILE_PATH", "new/profiles/"},
+          {"ENVFILE_PATH", "env2/"},
+          {"SOUND_PATH", "files/rooms/sounds/"}},
+         {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.lines);
+        StartupGlobals::ForgetReports();
+        Run(shipped + c.lines + "\n");
+        testsupport::LogCapture logged;
+        std::map<std::string, std::string> read;
+        for (const char* name : names)
+            read[name] = StartupGlobals::Folder(name);
+        // Read again the other way round: the same folders, nothing said again.
+        for (auto name = std::rbegin(names); name != std::rend(names); ++name)
+            EXPECT_EQ(StartupGlobals::Folder(*name), read[*name]) << *name;
+        for (const char* name : names)
+        {
+            const auto kept = c.kept.find(name);
+            EXPECT_EQ(read[name], kept != c.kept.end() ? kept->second : StartupGlobals::ShippedFolder(name))
+                << name;
+        }
+        std::vector<std::string> expected;
+        for (const std::string& line : c.said)
+            expected.push_back("StartupGlobals::Folder: Startup.lua: " + line);
+        EXPECT_EQ(logged.Lines(), expected);
+    }
+
+    // Shipped folders made one on the disk have nothing to give way to: kept, and said.
+    fs::remove_all("files/puzzles");
+    fs::create_directory_symlink("profiles", "files/puzzles");
+    StartupGlobals::ForgetReports();
+    Run(shipped);
+    testsupport::LogCapture logged;
+    EXPECT_EQ(StartupGlobals::Folder("PUZZLE_PATH"), "files/puzzles/");
+    EXPECT_EQ(StartupGlobals::Folder("PROFILE_PATH"), "files/profiles/");
+    EXPECT_EQ(
+        logged.Lines(),
+        (std::vector<std::string>{
+            "StartupGlobals::Folder: Startup.lua: PUZZLE_PATH \"files/puzzles/\" is PROFILE_PATH's folder on "
+            "this disk; both are the shipped folders and are used as they are",
+            "StartupGlobals::Folder: Startup.lua: PROFILE_PATH \"files/profiles/\" is PUZZLE_PATH's folder "
+            "on "
+            "this disk; both are the shipped folders and are used as they are"}));
+}
+
+// The whole road: a start-up script that points PUZZLE_PATH at the profiles, then "savepuzas" of
+// a profile's name, saves the puzzle among the shipped puzzles and leaves the profile as it was.
+TEST(StartupFolders, ASaveNamedAsAFileOfAFolderItMeetsLeavesThatFileAsItWas)
+{
+    gametest::GameTestSetup setup;
+    setup.startupLines = "PUZZLE_PATH = \"files/profiles/\"\n";
+    const std::string profile = "<File><Profile><NumUnlockedRooms>0</NumUnlockedRooms></Profile></File>\n";
+    setup.files["files/profiles/Pat.xml"] = profile;
+    testsupport::LogCapture logged;
+    gametest::GameTestWorld world(setup);
+    ASSERT_TRUE(world.Booted());
+    world.Frames(3);
+    world.Console("setroomempty");
+    world.Game().SetFocusedFace(0);
+    ASSERT_NE(world.Game().GetFocusedPuzzle(), nullptr);
+    const std::vector<std::string> shown = world.Console("savepuzas Pat.xml");
+    EXPECT_NE(std::find(shown.begin(), shown.end(), ">Function: savepuzas called successfully."), shown.end())
+        << ::testing::PrintToString(shown);
+    EXPECT_EQ(ReadText(world.Folder() + "files/profiles/Pat.xml"), profile);
+    EXPECT_NE(ReadText(world.Folder() + "files/puzzles/Pat.xml").find("<Puzzle>"), std::string::npos);
+    EXPECT_EQ(CountOf(logged.Text(),
+                      "Startup.lua: PUZZLE_PATH \"files/profiles/\" is PROFILE_PATH's folder; the "
+                      "shipped \"files/puzzles/\" is used\n"),
+              1u)
+        << logged.Text();
+}
+
+// A start-up script writes nothing into the game's folders on any road of the io library, a link
+// planted in the run folder included: the shipped folders from its first line, the folders it
+// names once it has run; a folder a later script ("rls") names is closed to the script after it.
+// Elsewhere in the run folder its files are written.
+TEST(StartupFolders, NoScriptWritesIntoTheGamesDataFolders)
+{
+    gametest::GameTestSetup setup;
+    setup.files["files/profiles/Notes.txt"] = "kept";
+    setup.files["files/rooms/env/Notes.txt"] = "kept";
+    setup.files["moved/rooms/Notes.txt"] = "kept";
+    setup.files["mine/Notes.txt"] = "kept";
+    setup.beforeInit = [] { std::filesystem::create_directory_symlink("files/rooms/env", "planted"); };
+    const char* const refused[][2] = {
+        {"files/profiles/New.txt", "w"},
+        {"files/rooms/New.txt", "a"},
+        {"files/xmlfiles/New.log", "w+"},
+        {"files/puzzles/New.txt", "a+"},
+        {"files/rooms/env/Notes.txt", "r+"},
+        {"files/profiles/Notes.txt", "r+b"},
+        {"Files/Profiles/Case.txt", "w"},
+        {"planted/New.txt", "w"},
+        {"mine/New.txt", "w"},
+    };
+    std::string tries;
+    for (const auto& road : refused)
+        tries += "{'" + std::string(road[0]) + "', '" + road[1] + "'}, ";
+    // The script moves PROFILE_PATH to "mine/" after its tries: open then, closed once it has run.
+    setup.startupLines = "RESULT = ''\n"
+                         "for _, t in ipairs({" +
+                         tries +
+                         "}) do\n"
+                         "  local f, why = io.open(t[1], t[2])\n"
+                         "  if f then f:write('written') f:close() end\n"
+                         "  RESULT = RESULT .. tostring(why) .. '|'\n"
+                         "end\n"
+                         "local f, why = io.output('files/xmlfiles/Out.txt')\n"
+                         "RESULT = RESULT .. tostring(why) .. '|'\n"
+                         "local free = io.open('Free.txt', 'w') free:write('free') free:close()\n"
+                         "PROFILE_PATH = 'mine/'\n";
+    // The start-up script's tries before it moved PROFILE_PATH: "mine/" was no folder of the game's.
+    std::string expected;
+    for (const auto& road : refused)
+        if (std::string(road[0]) != "mine/New.txt")
+            expected += std::string(road[0]) + ": the folder holds the game's data|";
+        else
+            expected += "nil|";
+    expected += "files/xmlfiles/Out.txt: the folder holds the game's data|";
+    setup.files["Move.lua"] = "ROOM_PATH = 'moved/rooms/'\n";
+    setup.files["Later.lua"] = "RESULT = ''\n"
+                               "for _, name in ipairs({'mine/Later.txt', 'moved/rooms/Notes.txt', "
+                               "'moved/rooms/New.txt'}) do\n"
+                               "  local f, why = io.open(name, 'a')\n"
+                               "  if f then f:write('written') f:close() end\n"
+                               "  RESULT = RESULT .. tostring(why) .. '|'\n"
+                               "end\n";
+    gametest::GameTestWorld world(setup);
+    ASSERT_TRUE(world.Booted());
+    const std::string folder = world.Folder();
+    EXPECT_EQ(LuaUtil::Instance().GetString("RESULT"), expected);
+    EXPECT_EQ(ReadText(folder + "Free.txt"), "free");
+    EXPECT_EQ(ReadText(folder + "mine/New.txt"), "written");
+    world.Console("rls Move.lua");
+    world.Console("rls Later.lua");
+    EXPECT_EQ(LuaUtil::Instance().GetString("RESULT"),
+              "mine/Later.txt: the folder holds the game's data|moved/rooms/Notes.txt: the folder holds the "
+              "game's data|moved/rooms/New.txt: the folder holds the game's data|");
+
+    for (const char* kept :
+         {"files/profiles/Notes.txt", "files/rooms/env/Notes.txt", "moved/rooms/Notes.txt"})
+        EXPECT_EQ(ReadText(folder + kept), "kept") << kept;
+    for (const char* absent : {"files/profiles/New.txt", "files/rooms/New.txt", "files/xmlfiles/New.log",
+                               "files/puzzles/New.txt", "files/profiles/Case.txt", "Files",
+                               "files/xmlfiles/Out.txt", "mine/Later.txt", "moved/rooms/New.txt"})
+        EXPECT_FALSE(std::filesystem::exists(folder + absent)) << absent;
 }

@@ -1,0 +1,6 @@
+XML_PATH = "files/xmlfiles/"
+ROOM_PATH = "./files//profiles"
+ENVFILE_PATH = ""
+PUZZLE_PATH = "FILES/Profiles/"
+PROFILE_PATH = "files/xmlfiles/archetypes/../"
+SOUND_PATH = "files/puzzles/"
