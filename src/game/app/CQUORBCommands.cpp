@@ -15,6 +15,7 @@
 #include "engine/gfx/sprites/GuiSkinColors.h"
 #include "engine/phy/DynamicsEngine.h"
 #include "game/app/MenuSend.h"
+#include "game/app/MenuState.h"
 #include "game/camera/CCamera.h"
 #include "game/files/GameDataFiles.h"
 #include "game/files/IsSafeFileName.h"
@@ -178,6 +179,7 @@ void CQUORB::LoadRoomCommand(std::string fileName, bool skipIfLoaded)
 
 bool CQUORB::SaveRoom(std::string name)
 {
+    EndRunBeforeSave();
     // Every room file has its extension: the room list shows only "*.xml".
     if (!HasXmlExtension(name))
         name += ".xml";
@@ -231,6 +233,8 @@ void CQUORB::ToggleEditor()
     }
     else
     {
+        // Out of the puzzle, a run goes no further: its objects go back to where they were laid.
+        StopRun();
         dorvo::phy::DynamicsEngine::Instance().paused = true;
         m_pManipulator->Reset();
         StartWaterRestoreCountdown();
@@ -251,6 +255,7 @@ void CQUORB::SetCWT(std::string widgetType)
 
 bool CQUORB::SavePuz()
 {
+    EndRunBeforeSave();
     const CPuzzle* puzzle = GetFocusedPuzzle();
     if (puzzle && puzzle->GetFileName().empty())
     {
@@ -265,6 +270,7 @@ bool CQUORB::SavePuz()
 
 bool CQUORB::SavePuzAs(std::string name)
 {
+    EndRunBeforeSave();
     const CPuzzle* puzzle = GetFocusedPuzzle();
     if (!puzzle || !CheckWritableFileName(FileKind::Puzzle, name) ||
         !CheckNoOtherCaseFile(GetPuzzlePath(), name, "puzzle"))
@@ -383,6 +389,8 @@ void CQUORB::Message(std::string text)
 
 void CQUORB::LeavePuzzle(bool keep)
 {
+    // What the puzzle keeps (the snapshot taken when asked to keep) is what the author laid.
+    StopRun();
     SendToMenu(MenuTable::kStartPuzzleMenu, MSG_ResetMenu);
     for (const char* menu :
          {MenuTable::kStartPuzzleMenu, MenuTable::kWidgetChoiceBarMenu, MenuTable::kBudgetMenu,
@@ -401,5 +409,29 @@ void CQUORB::LeavePuzzle(bool keep)
     }
     ToggleEditor();
     SendToMenu(MenuTable::kBackMenu, MSG_ResetMenu);
+}
+
+bool CQUORB::StopRun()
+{
+    if (dorvo::phy::DynamicsEngine::Instance().paused || !m_pRoom || m_focusedFace < 0)
+        return false;
+    // "resetfocusedpuzzle", which "Stop" runs: the play snapshot rebuilt, then the editing
+    // conditions, physics paused among them.
+    ResetFocusedPuzzle();
+    return true;
+}
+
+void CQUORB::EndRunBeforeSave()
+{
+    if (!StopRun())
+        return;
+    // A fade-out not yet over (state 4, closing) would not hear the open.
+    if (GetMenuState(MenuTable::kStartPuzzleMenu) == 4)
+        SendToMenu(MenuTable::kStartPuzzleMenu, MSG_CloseMenuForced);
+    SendToMenu(MenuTable::kStartPuzzleMenu, MSG_OpenMenu);
+    SendToMenu(MenuTable::kStartPuzzleMenu, MSG_ResetMenu);
+    SendToMenu(MenuTable::kBackMenu, MSG_OpenMenu);
+    SendToMenu(MenuTable::kBackMenu, MSG_ResetMenu);
+    SendToMenu(MenuTable::kScoreMenu, MSG_CloseMenu);
 }
 } // namespace QUORB

@@ -4,11 +4,16 @@
 // start the saved room in the list, its puzzle as it was built. Every menu on the way shows its
 // textures, and the sounds it plays exist.
 #include "MenuTestWorld.h"
+#include "PuzzleMenuWorld.h"
 #include "RoomMenuFixtures.h"
 
 #include "common/InputEvent.h"
+#include "common/math/Quad.h"
+#include "engine/GobManager.h"
+#include "engine/POVComp.h"
 #include "engine/gfx/gui/EditBox.h"
 #include "game/app/CQUORB.h"
+#include "game/files/GameDataFiles.h"
 #include "game/files/QUORBSettings.h"
 #include "game/files/ValidateFileBaseName.h"
 #include "game/menus/BaseMenu.h"
@@ -300,3 +305,200 @@ TEST_F(BuildingRoad, ARoomLeftUnsavedIsShownAsItsFilesHoldIt)
     EXPECT_EQ(game.GetRoom()->GetPuzzle(face)->GetTotalBudget(), 0);
     EXPECT_FALSE(game.GetRoom()->IsModified());
 }
+
+namespace
+{
+constexpr int kClosing = BaseMenu::STATE_Closing;
+
+// An author's test run in the editor, and every way out of it or save made during it: what is kept,
+// compared and written is the layout he laid, never where the run left his objects.
+class TestRunInTheEditor : public BuildingRoad
+{
+protected:
+    // Into the editor's room list and the room, then its front face from the look-at menu.
+    void IntoTheRoom(const char* room)
+    {
+        ASSERT_TRUE(m_world->Send("MainMenu", MSG_OpenMenu));
+        ASSERT_TRUE(WaitFor("MainMenu", kOpen));
+        Click("MainMenu", "Editor");
+        ASSERT_TRUE(WaitFor("RoomSelectionMenu", kOpen));
+        ASSERT_TRUE(m_world->Hover("RoomSelectionMenu", std::string("ButtonU:") + room, 0.1));
+        Click("RoomSelectionMenu", std::string("ButtonU:") + room);
+        ASSERT_TRUE(WaitFor("PuzzleLookAtMenu", kOpen));
+        // The water of the committed environment covers the floor: these runs are about the floor.
+        m_world->Game().SetWaterLevel(-20.0f);
+        m_world->Game().GetRoom()->FocusFace(0);
+        m_world->RunFor(1.2);
+        ASSERT_TRUE(WaitFor("PuzzleLookAtMenu", kOpen));
+        ASSERT_EQ(m_world->Game().GetFocusedFace(), 0);
+    }
+
+    void EnterThePuzzle()
+    {
+        Click("PuzzleLookAtMenu", "StartPuzzleButton");
+        ASSERT_TRUE(WaitFor("StartPuzzleMenu", kOpen));
+        ASSERT_EQ(Text("StartPuzzleMenu", "StartButtonText"), "Test");
+    }
+
+    // A ball laid with the bar's ball button and a click a little above the face's middle.
+    void LayABall()
+    {
+        Click("WidgetChoiceBarMenu", "QUORBBallButton");
+        const math::Quad& face = m_world->Game().GetRoom()->GetFace(0);
+        const math::Vector3 at = (face.p0 + face.p2) * 0.5f + math::Vector3(0.0f, 4.0f, 0.0f);
+        m_world->PressAt(at);
+        m_world->ReleaseAt(at);
+        m_world->Console("clearcwt");
+        ASSERT_EQ(Puzzle()->GetQuorbIDs().size(), 1u);
+    }
+
+    // "Test", then the run for that long: the ball has left the place it was laid.
+    void TestFor(double seconds)
+    {
+        m_laid = Puzzle()->GetQuorbIDs().empty() ? math::Vector3() : BallAt();
+        m_built.clear();
+        ASSERT_TRUE(QUORB::PuzzleFileBytes(*Puzzle(), m_built));
+        Click("StartPuzzleMenu", "StartButton");
+        ASSERT_EQ(Text("StartPuzzleMenu", "StartButtonText"), "Stop");
+        m_world->RunFor(seconds);
+        ASSERT_FALSE(puzzlemenutest::Paused());
+        ASSERT_LT(BallAt().y, m_laid.y - 0.2f) << "the ball fell";
+    }
+
+    // The run over and the ball where it was laid.
+    void ExpectTheBallAsLaid()
+    {
+        EXPECT_TRUE(puzzlemenutest::Paused());
+        ASSERT_EQ(Puzzle()->GetQuorbIDs().size(), 1u);
+        EXPECT_EQ(BallAt().y, m_laid.y);
+    }
+
+    // That, and the puzzle's file as the puzzle was laid.
+    void ExpectTheLayoutBuilt(const std::string& puzzleFile)
+    {
+        ExpectTheBallAsLaid();
+        EXPECT_EQ(ReadWhole(m_world->Folder() + "files/puzzles/" + puzzleFile), m_built);
+    }
+
+    QUORB::CPuzzle* Puzzle() const { return m_world->Game().GetRoom()->GetPuzzle(0); }
+    math::Vector3 BallAt() const
+    {
+        return GetPOVComp(GobManager::Instance().GetGob(Puzzle()->GetQuorbIDs().front()))->GetPosition();
+    }
+
+    void SaveAndQuit()
+    {
+        m_world->Key(gametest::kEscape);
+        ASSERT_TRUE(WaitFor("EscapeMenu", kOpen));
+        Click("EscapeMenu", "SaveQuitButton");
+    }
+
+    math::Vector3 m_laid; // where the ball was when "Test" was pressed
+    std::string m_built;  // the puzzle's file bytes as laid
+};
+
+// The ball laid in a new room, "Test", and each road out of the run or save during it.
+TEST_F(TestRunInTheEditor, EveryRoadThatLeavesOrSavesDuringARunKeepsTheLayoutBuilt)
+{
+    const char* const roads[] = {"Save & Quit", "the back row", "saveroom", "savepuzas", "toggleeditor"};
+    for (const char* road : roads)
+    {
+        SCOPED_TRACE(road);
+        Boot(RoadSetup());
+        IntoTheRoom("EmptyRoom.xml");
+        EnterThePuzzle();
+        LayABall();
+        TestFor(1.0);
+        const std::string name = road == std::string("savepuzas") ? "Ball_Puzzle.xml" : "Fresh_Puzzle_0.xml";
+        if (road == std::string("Save & Quit") || road == std::string("the back row"))
+        {
+            if (road == std::string("Save & Quit"))
+                SaveAndQuit();
+            else
+            {
+                // The row opened over the run, as the score panel's buttons open it.
+                ASSERT_TRUE(m_world->Send("BackMenu", MSG_OpenMenu));
+                m_world->Step();
+                Click("BackMenu", "BackButton");
+                EXPECT_FALSE(m_world->Game().IsEditorMode());
+                ExpectTheBallAsLaid();
+                ASSERT_TRUE(WaitFor("PuzzleLookAtMenu", kOpen));
+                Click("BackMenu", "SaveButton");
+            }
+            ASSERT_TRUE(WaitFor("SaveRoomMenu", kOpen));
+            Click("SaveRoomMenu", "EditBox");
+            for (std::size_t i = 0; i < QUORB::kMaxFileBaseNameLength; ++i)
+                m_world->Key(dorvo::input::KEY_BACK);
+            m_world->TypeText("Fresh");
+            Click("SaveRoomMenu", "SaveButton");
+            ASSERT_TRUE(std::filesystem::exists(m_world->Folder() + "files/rooms/Fresh.xml"));
+        }
+        else if (road == std::string("toggleeditor"))
+        {
+            // Out of the editor from the console: the puzzle is left as the back row leaves it.
+            m_world->Console("toggleeditor");
+            ExpectTheBallAsLaid();
+            m_world->Console("saveroom Fresh");
+        }
+        else
+        {
+            m_world->Console(road == std::string("saveroom") ? "saveroom Fresh"
+                                                             : "savepuzas Ball_Puzzle.xml");
+            // The run ended as "Stop" ends it: "Test" again, the editor's bars and the back row.
+            m_world->Step();
+            EXPECT_EQ(Text("StartPuzzleMenu", "StartButtonText"), "Test");
+            for (const char* menu : {"WidgetChoiceBarMenu", "BudgetMenu", "CreatorMenu", "BackMenu"})
+                EXPECT_GT(State(menu), kClosed) << menu;
+        }
+        ExpectTheLayoutBuilt(name);
+    }
+}
+
+// A room of the author's own whose ball falls into its location: "Test" to the end of the run or
+// only a part of it, then "Save & Quit". Unchanged, it is not offered and its files stay as they
+// are; changed, it is saved as built, the puzzle not yet solved.
+TEST_F(TestRunInTheEditor, SaveAndQuitComparesAndSavesTheRoomAsBuiltAfterARun)
+{
+    for (const bool changed : {false, true})
+        for (const bool completed : {false, true})
+        {
+            SCOPED_TRACE(std::string(changed ? "changed" : "unchanged") + (completed ? ", completed" : ""));
+            gametest::MenuTestSetup setup = RoadSetup();
+            puzzletest::PuzzleText solvable;
+            solvable.objectives = {puzzlemenutest::Location()};
+            solvable.quorbs = {puzzlemenutest::Star()};
+            roommenutest::AddRoom(setup.files, "Lab.xml", {solvable, {}, {}, {}});
+            setup.files["files/xmlfiles/QUORBSettings.xml"] = roommenutest::SettingsXml({}, {"Lab.xml"});
+            Boot(setup);
+            const std::string labFile = ReadWhole(m_world->Folder() + "files/rooms/Lab.xml");
+            const std::string puzzleFile = ReadWhole(m_world->Folder() + "files/puzzles/Lab_0.xml");
+            IntoTheRoom("Lab.xml");
+            EnterThePuzzle();
+            if (changed)
+                Click("BudgetMenu", "IncButton");
+            ASSERT_EQ(m_world->Game().GetRoom()->IsModified(), changed);
+            TestFor(0.4);
+            if (completed)
+            {
+                ASSERT_TRUE(m_world->RunUntil([&]() { return State("ScoreMenu") == kOpen; }, 8.0));
+                ASSERT_FALSE(Puzzle()->IsFailed()) << "\"Puzzle Completed!\"";
+            }
+            SaveAndQuit();
+            if (!changed)
+            {
+                EXPECT_TRUE(m_world->QuitRequested());
+                EXPECT_EQ(m_world->MessagesTo("SaveRoomMenu", MSG_OpenMenu).size(), 0u);
+                EXPECT_EQ(ReadWhole(m_world->Folder() + "files/rooms/Lab.xml"), labFile);
+                EXPECT_EQ(ReadWhole(m_world->Folder() + "files/puzzles/Lab_0.xml"), puzzleFile);
+                EXPECT_FALSE(std::filesystem::exists(m_world->Folder() + "files/puzzles/Lab_Puzzle_0.xml"));
+                continue;
+            }
+            ASSERT_TRUE(WaitFor("SaveRoomMenu", kOpen));
+            EXPECT_EQ(Text("SaveRoomMenu", "EditBox"), "Lab");
+            Click("SaveRoomMenu", "SaveButton");
+            EXPECT_TRUE(m_world->QuitRequested());
+            ExpectTheLayoutBuilt("Lab_Puzzle_0.xml");
+            EXPECT_NE(m_built.find("<int name=\"TotalBudget\">1</int>"), std::string::npos) << m_built;
+        }
+}
+} // namespace
