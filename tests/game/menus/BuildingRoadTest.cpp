@@ -502,3 +502,51 @@ TEST_F(TestRunInTheEditor, SaveAndQuitComparesAndSavesTheRoomAsBuiltAfterARun)
         }
 }
 } // namespace
+
+// A new room from the back row after a room of the author's own: the dialog offers the default
+// name, not the last room's (which "Save" would refuse as taken), and every empty face reads as the
+// empty room's do.
+TEST_F(BuildingRoad, ANewRoomAfterASavedOneIsNamedAndReadAsANewRoom)
+{
+    gametest::MenuTestSetup setup = RoadSetup();
+    puzzletest::PuzzleText ball;
+    ball.quorbs = {puzzlemenutest::Star()};
+    roommenutest::AddRoom(setup.files, "Lab.xml", {ball, ball, ball, ball});
+    setup.files["files/xmlfiles/QUORBSettings.xml"] = roommenutest::SettingsXml({}, {"Lab.xml"});
+    Boot(setup);
+    QUORB::CQUORB& game = m_world->Game();
+    ASSERT_TRUE(m_world->Send("MainMenu", MSG_OpenMenu));
+    ASSERT_TRUE(WaitFor("MainMenu", kOpen));
+    Click("MainMenu", "Editor");
+    ASSERT_TRUE(WaitFor("RoomSelectionMenu", kOpen));
+    ASSERT_TRUE(m_world->Hover("RoomSelectionMenu", "ButtonU:Lab.xml", 0.1));
+    Click("RoomSelectionMenu", "ButtonU:Lab.xml");
+    ASSERT_TRUE(WaitFor("PuzzleLookAtMenu", kOpen));
+    ASSERT_EQ(Text("PuzzleLookAtMenu", "StartPuzzleText"), "Edit Puzzle");
+
+    Click("BackMenu", "NewRoomButton");
+    ASSERT_TRUE(WaitFor("SaveRoomMenu", kOpen));
+    EXPECT_EQ(Text("SaveRoomMenu", "EditBox"), "Lab") << "the room left may be saved first";
+    Click("SaveRoomMenu", "CancelButton");
+    ASSERT_EQ(game.GetRoom()->GetRoomName(), "EmptyRoom.xml");
+    ASSERT_TRUE(WaitFor("SaveRoomMenu", kClosed));
+    m_world->RunFor(1.0);
+    for (int turn = 0; turn < 4; ++turn)
+    {
+        SCOPED_TRACE("face " + std::to_string(game.GetFocusedFace()));
+        ASSERT_TRUE(WaitFor("PuzzleLookAtMenu", kOpen));
+        EXPECT_EQ(Text("PuzzleLookAtMenu", "StartPuzzleText"), "Create Puzzle");
+        ASSERT_NE(game.GetFocusedPuzzle(), nullptr);
+        EXPECT_TRUE(game.GetFocusedPuzzle()->IsEmpty());
+        Click("PuzzleLookAtMenu", "RightArrow");
+        m_world->RunFor(1.2);
+    }
+
+    Click("BackMenu", "SaveButton");
+    ASSERT_TRUE(WaitFor("SaveRoomMenu", kOpen));
+    EXPECT_EQ(Text("SaveRoomMenu", "EditBox"), QUORB::DefaultRoomName);
+    m_world->ClearMessages();
+    Click("SaveRoomMenu", "SaveButton");
+    EXPECT_EQ(Texts(), Strings({QUORB::SaveRoomMenu::kSavedText}));
+    EXPECT_TRUE(std::filesystem::exists(m_world->Folder() + "files/rooms/MyRoom.xml"));
+}
