@@ -2,7 +2,8 @@
 // empty room, a puzzle created with its widget types and budget, the room saved under a typed
 // name, a new room started and left, back to the room list and the main menu, and after a new
 // start the saved room in the list, its puzzle as it was built. Every menu on the way shows its
-// textures, and the sounds it plays exist.
+// textures, and the sounds it plays exist. A test run left or saved in the middle keeps the layout
+// laid, and a new room after a saved one is named and labelled as a new room.
 #include "MenuTestWorld.h"
 #include "PuzzleMenuWorld.h"
 #include "RoomMenuFixtures.h"
