@@ -240,8 +240,8 @@ public:
     void ClearRoom();
     void SetRoomEmpty();
     // Flips editor mode. On: the focused face again and the water to the focused puzzle's
-    // level. Off: a run ended (StopRun) and physics paused, the manipulator reset, the water
-    // restored 0.175 s later. The
+    // level. Off: a running puzzle's objects put back where they were laid (CPuzzle::Reset),
+    // physics paused, the manipulator reset, the water restored 0.175 s later. The
     // picker is enabled exactly while editor mode is on.
     void ToggleEditor();
     void ClearCWT();
@@ -279,11 +279,11 @@ public:
     // the puzzle menus closed, the puzzle started again (create-puzzle mode) or reloaded, the
     // editor toggled, the back menu reset.
     void LeavePuzzle(bool keep);
-    // A run of the focused puzzle ended as "Stop" ends it: the puzzle rebuilt as it stood when
-    // the run began, physics paused, gravity, the camera's up and the water as for editing.
-    // Every road that leaves, saves or compares a puzzle calls it first, so what it keeps,
-    // writes or compares is the layout the author built, not where physics left it. True when a
-    // run was ended; false, nothing done, while physics is paused or no face is focused.
+    // A run ended as "Stop" ends it: the puzzle played rebuilt as it stood when the run began,
+    // physics paused, gravity, the camera's up and the water as for editing. Every road that
+    // leaves, saves or compares a puzzle calls it first, so what it keeps, writes or compares is
+    // the layout the author built, not where physics left it. True when a run was ended; false,
+    // nothing done, while physics is paused or no puzzle of the room runs.
     bool StopRun();
 
     // The path globals of the start-up scripts ("" when a script left one unset).
@@ -329,6 +329,8 @@ public:
 private:
     // One frame of the water's glide.
     void UpdateWaterLevelLerp();
+    // The face whose puzzle runs (CPuzzle::IsRunning) while physics runs; kFaceCount for none.
+    unsigned RunningFace() const;
     // StopRun for a console save made during a run, with the puzzle menus then as "Stop" or the
     // score panel's "back to the puzzle" leaves them: "Test" and the editor's bars, the back row.
     void EndRunBeforeSave();

@@ -233,8 +233,10 @@ void CQUORB::ToggleEditor()
     }
     else
     {
-        // Out of the puzzle, a run goes no further: its objects go back to where they were laid.
-        StopRun();
+        // Out of the puzzle a run goes no further: its objects go back to where they were laid,
+        // as "Stop" puts them (the water comes back after the delay below, as ever).
+        if (CPuzzle* running = m_pRoom ? m_pRoom->GetPuzzle(RunningFace()) : nullptr)
+            running->Reset();
         dorvo::phy::DynamicsEngine::Instance().paused = true;
         m_pManipulator->Reset();
         StartWaterRestoreCountdown();
@@ -411,13 +413,24 @@ void CQUORB::LeavePuzzle(bool keep)
     SendToMenu(MenuTable::kBackMenu, MSG_ResetMenu);
 }
 
+unsigned CQUORB::RunningFace() const
+{
+    if (m_pRoom && !dorvo::phy::DynamicsEngine::Instance().paused)
+        for (unsigned face = 0; face < CRoom::kFaceCount; ++face)
+            if (const CPuzzle* puzzle = m_pRoom->GetPuzzle(face); puzzle && puzzle->IsRunning())
+                return face;
+    return CRoom::kFaceCount;
+}
+
 bool CQUORB::StopRun()
 {
-    if (dorvo::phy::DynamicsEngine::Instance().paused || !m_pRoom || m_focusedFace < 0)
+    const unsigned face = RunningFace();
+    if (face >= CRoom::kFaceCount)
         return false;
-    // "resetfocusedpuzzle", which "Stop" runs: the play snapshot rebuilt, then the editing
-    // conditions, physics paused among them.
-    ResetFocusedPuzzle();
+    // What "resetfocusedpuzzle", which "Stop" runs, does to the face played (the focused face
+    // unless the view was turned): the play snapshot rebuilt, then the editing conditions,
+    // physics paused among them. A puzzle never played has no snapshot to be rebuilt from.
+    m_pRoom->ResetPuzzle(face);
     return true;
 }
 
