@@ -31,6 +31,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <tuple>
 
 using QUORB::BaseMenu;
 using QUORB::CreatorMenu;
@@ -309,33 +310,23 @@ TEST_F(BuildingRoad, ARoomLeftUnsavedIsShownAsItsFilesHoldIt)
 
 namespace
 {
-constexpr int kClosing = BaseMenu::STATE_Closing;
-
 // An author's test run in the editor, and every way out of it or save made during it: what is kept,
 // compared and written is the layout he laid, never where the run left his objects.
 class TestRunInTheEditor : public BuildingRoad
 {
 protected:
-    // Into the editor's room list and the room, then its front face from the look-at menu.
-    void IntoTheRoom(const char* room)
+    // The room in create-puzzle mode, as "Editor" and the room list leave it, its front face in
+    // view, then "Create Puzzle" or "Edit Puzzle".
+    void IntoThePuzzle(const char* room)
     {
-        ASSERT_TRUE(m_world->Send("MainMenu", MSG_OpenMenu));
-        ASSERT_TRUE(WaitFor("MainMenu", kOpen));
-        Click("MainMenu", "Editor");
-        ASSERT_TRUE(WaitFor("RoomSelectionMenu", kOpen));
-        ASSERT_TRUE(m_world->Hover("RoomSelectionMenu", std::string("ButtonU:") + room, 0.1));
-        Click("RoomSelectionMenu", std::string("ButtonU:") + room);
-        ASSERT_TRUE(WaitFor("PuzzleLookAtMenu", kOpen));
+        m_world->Console("togglecm");
+        m_world->Console(std::string("loadroom ") + room + " false");
+        ASSERT_EQ(m_world->Game().GetRoom()->GetRoomName(), room);
         // The water of the committed environment covers the floor: these runs are about the floor.
         m_world->Game().SetWaterLevel(-20.0f);
         m_world->Game().GetRoom()->FocusFace(0);
-        m_world->RunFor(1.2);
         ASSERT_TRUE(WaitFor("PuzzleLookAtMenu", kOpen));
         ASSERT_EQ(m_world->Game().GetFocusedFace(), 0);
-    }
-
-    void EnterThePuzzle()
-    {
         Click("PuzzleLookAtMenu", "StartPuzzleButton");
         ASSERT_TRUE(WaitFor("StartPuzzleMenu", kOpen));
         ASSERT_EQ(Text("StartPuzzleMenu", "StartButtonText"), "Test");
@@ -356,7 +347,7 @@ protected:
     // "Test", then the run for that long: the ball has left the place it was laid.
     void TestFor(double seconds)
     {
-        m_laid = Puzzle()->GetQuorbIDs().empty() ? math::Vector3() : BallAt();
+        m_laid = BallAt();
         m_built.clear();
         ASSERT_TRUE(QUORB::PuzzleFileBytes(*Puzzle(), m_built));
         Click("StartPuzzleMenu", "StartButton");
@@ -384,7 +375,10 @@ protected:
     QUORB::CPuzzle* Puzzle() const { return m_world->Game().GetRoom()->GetPuzzle(0); }
     math::Vector3 BallAt() const
     {
-        return GetPOVComp(GobManager::Instance().GetGob(Puzzle()->GetQuorbIDs().front()))->GetPosition();
+        const std::vector<std::uint32_t>& balls = Puzzle()->GetQuorbIDs();
+        const POVComp* pov =
+            balls.empty() ? nullptr : GetPOVComp(GobManager::Instance().GetGob(balls.front()));
+        return pov ? pov->GetPosition() : math::Vector3();
     }
 
     void SaveAndQuit()
@@ -394,114 +388,132 @@ protected:
         Click("EscapeMenu", "SaveQuitButton");
     }
 
+    // "Save" in the dialog under a name typed into its box.
+    void SaveInTheDialogAs(const std::string& name)
+    {
+        ASSERT_TRUE(WaitFor("SaveRoomMenu", kOpen));
+        Click("SaveRoomMenu", "EditBox");
+        for (std::size_t i = 0; i < QUORB::kMaxFileBaseNameLength; ++i)
+            m_world->Key(dorvo::input::KEY_BACK);
+        m_world->TypeText(name);
+        Click("SaveRoomMenu", "SaveButton");
+        ASSERT_TRUE(std::filesystem::exists(m_world->Folder() + "files/rooms/" + name + ".xml"));
+    }
+
     math::Vector3 m_laid; // where the ball was when "Test" was pressed
     std::string m_built;  // the puzzle's file bytes as laid
 };
 
-// The ball laid in a new room, "Test", and each road out of the run or save during it.
-TEST_F(TestRunInTheEditor, EveryRoadThatLeavesOrSavesDuringARunKeepsTheLayoutBuilt)
+// The ball laid in a new room, "Test", and one road out of the run or save during it.
+class EveryRoadOutOfARun : public TestRunInTheEditor, public ::testing::WithParamInterface<std::string>
 {
-    const char* const roads[] = {"Save & Quit", "the back row", "saveroom", "savepuzas", "toggleeditor"};
-    for (const char* road : roads)
+};
+
+TEST_P(EveryRoadOutOfARun, KeepsTheLayoutBuilt)
+{
+    const std::string road = GetParam();
+    Boot(RoadSetup());
+    IntoThePuzzle("EmptyRoom.xml");
+    LayABall();
+    TestFor(0.5);
+    if (road == "SaveAndQuit")
     {
-        SCOPED_TRACE(road);
-        Boot(RoadSetup());
-        IntoTheRoom("EmptyRoom.xml");
-        EnterThePuzzle();
-        LayABall();
-        TestFor(1.0);
-        const std::string name = road == std::string("savepuzas") ? "Ball_Puzzle.xml" : "Fresh_Puzzle_0.xml";
-        if (road == std::string("Save & Quit") || road == std::string("the back row"))
-        {
-            if (road == std::string("Save & Quit"))
-                SaveAndQuit();
-            else
-            {
-                // The row opened over the run, as the score panel's buttons open it.
-                ASSERT_TRUE(m_world->Send("BackMenu", MSG_OpenMenu));
-                m_world->Step();
-                Click("BackMenu", "BackButton");
-                EXPECT_FALSE(m_world->Game().IsEditorMode());
-                ExpectTheBallAsLaid();
-                ASSERT_TRUE(WaitFor("PuzzleLookAtMenu", kOpen));
-                Click("BackMenu", "SaveButton");
-            }
-            ASSERT_TRUE(WaitFor("SaveRoomMenu", kOpen));
-            Click("SaveRoomMenu", "EditBox");
-            for (std::size_t i = 0; i < QUORB::kMaxFileBaseNameLength; ++i)
-                m_world->Key(dorvo::input::KEY_BACK);
-            m_world->TypeText("Fresh");
-            Click("SaveRoomMenu", "SaveButton");
-            ASSERT_TRUE(std::filesystem::exists(m_world->Folder() + "files/rooms/Fresh.xml"));
-        }
-        else if (road == std::string("toggleeditor"))
-        {
-            // Out of the editor from the console: the puzzle is left as the back row leaves it.
-            m_world->Console("toggleeditor");
-            ExpectTheBallAsLaid();
-            m_world->Console("saveroom Fresh");
-        }
-        else
-        {
-            m_world->Console(road == std::string("saveroom") ? "saveroom Fresh"
-                                                             : "savepuzas Ball_Puzzle.xml");
-            // The run ended as "Stop" ends it: "Test" again, the editor's bars and the back row.
-            m_world->Step();
-            EXPECT_EQ(Text("StartPuzzleMenu", "StartButtonText"), "Test");
-            for (const char* menu : {"WidgetChoiceBarMenu", "BudgetMenu", "CreatorMenu", "BackMenu"})
-                EXPECT_GT(State(menu), kClosed) << menu;
-        }
-        ExpectTheLayoutBuilt(name);
+        SaveAndQuit();
+        SaveInTheDialogAs("Fresh");
+        EXPECT_TRUE(m_world->QuitRequested());
     }
+    else if (road == "TheBackRow")
+    {
+        // The row opened over the run, as the score panel's buttons open it.
+        ASSERT_TRUE(m_world->Send("BackMenu", MSG_OpenMenu));
+        m_world->Step();
+        Click("BackMenu", "BackButton");
+        EXPECT_FALSE(m_world->Game().IsEditorMode());
+        ExpectTheBallAsLaid();
+        ASSERT_TRUE(WaitFor("PuzzleLookAtMenu", kOpen));
+        Click("BackMenu", "SaveButton");
+        SaveInTheDialogAs("Fresh");
+    }
+    else if (road == "toggleeditor")
+    {
+        // Out of the editor from the console: the puzzle is left as the back row leaves it.
+        m_world->Console("toggleeditor");
+        ExpectTheBallAsLaid();
+        m_world->Console("saveroom Fresh");
+    }
+    else
+    {
+        m_world->Console(road == "saveroom" ? "saveroom Fresh" : "savepuzas Ball_Puzzle.xml");
+        // The run ended as "Stop" ends it: "Test" again, the editor's bars and the back row.
+        m_world->Step();
+        EXPECT_EQ(Text("StartPuzzleMenu", "StartButtonText"), "Test");
+        for (const char* menu : {"WidgetChoiceBarMenu", "BudgetMenu", "CreatorMenu", "BackMenu"})
+            EXPECT_GT(State(menu), kClosed) << menu;
+    }
+    ExpectTheLayoutBuilt(road == "savepuzas" ? "Ball_Puzzle.xml" : "Fresh_Puzzle_0.xml");
 }
 
-// A room of the author's own whose ball falls into its location: "Test" to the end of the run or
-// only a part of it, then "Save & Quit". Unchanged, it is not offered and its files stay as they
-// are; changed, it is saved as built, the puzzle not yet solved.
-TEST_F(TestRunInTheEditor, SaveAndQuitComparesAndSavesTheRoomAsBuiltAfterARun)
+INSTANTIATE_TEST_SUITE_P(TestRunInTheEditor, EveryRoadOutOfARun,
+                         ::testing::Values("SaveAndQuit", "TheBackRow", "saveroom", "savepuzas",
+                                           "toggleeditor"),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+// A room of the author's own whose ball falls into its location: "Test" to the end of the run
+// ("Puzzle Completed!") or only a part of it, then "Save & Quit". Unchanged, it is not offered and
+// its files stay as they are; changed, it is saved as built, the puzzle not yet solved.
+class SaveAndQuitAfterARun : public TestRunInTheEditor,
+                             public ::testing::WithParamInterface<std::tuple<bool, bool>>
 {
-    for (const bool changed : {false, true})
-        for (const bool completed : {false, true})
-        {
-            SCOPED_TRACE(std::string(changed ? "changed" : "unchanged") + (completed ? ", completed" : ""));
-            gametest::MenuTestSetup setup = RoadSetup();
-            puzzletest::PuzzleText solvable;
-            solvable.objectives = {puzzlemenutest::Location()};
-            solvable.quorbs = {puzzlemenutest::Star()};
-            roommenutest::AddRoom(setup.files, "Lab.xml", {solvable, {}, {}, {}});
-            setup.files["files/xmlfiles/QUORBSettings.xml"] = roommenutest::SettingsXml({}, {"Lab.xml"});
-            Boot(setup);
-            const std::string labFile = ReadWhole(m_world->Folder() + "files/rooms/Lab.xml");
-            const std::string puzzleFile = ReadWhole(m_world->Folder() + "files/puzzles/Lab_0.xml");
-            IntoTheRoom("Lab.xml");
-            EnterThePuzzle();
-            if (changed)
-                Click("BudgetMenu", "IncButton");
-            ASSERT_EQ(m_world->Game().GetRoom()->IsModified(), changed);
-            TestFor(0.4);
-            if (completed)
-            {
-                ASSERT_TRUE(m_world->RunUntil([&]() { return State("ScoreMenu") == kOpen; }, 8.0));
-                ASSERT_FALSE(Puzzle()->IsFailed()) << "\"Puzzle Completed!\"";
-            }
-            SaveAndQuit();
-            if (!changed)
-            {
-                EXPECT_TRUE(m_world->QuitRequested());
-                EXPECT_EQ(m_world->MessagesTo("SaveRoomMenu", MSG_OpenMenu).size(), 0u);
-                EXPECT_EQ(ReadWhole(m_world->Folder() + "files/rooms/Lab.xml"), labFile);
-                EXPECT_EQ(ReadWhole(m_world->Folder() + "files/puzzles/Lab_0.xml"), puzzleFile);
-                EXPECT_FALSE(std::filesystem::exists(m_world->Folder() + "files/puzzles/Lab_Puzzle_0.xml"));
-                continue;
-            }
-            ASSERT_TRUE(WaitFor("SaveRoomMenu", kOpen));
-            EXPECT_EQ(Text("SaveRoomMenu", "EditBox"), "Lab");
-            Click("SaveRoomMenu", "SaveButton");
-            EXPECT_TRUE(m_world->QuitRequested());
-            ExpectTheLayoutBuilt("Lab_Puzzle_0.xml");
-            EXPECT_NE(m_built.find("<int name=\"TotalBudget\">1</int>"), std::string::npos) << m_built;
-        }
+};
+
+TEST_P(SaveAndQuitAfterARun, ComparesAndSavesTheRoomAsBuilt)
+{
+    const bool changed = std::get<0>(GetParam());
+    const bool completed = std::get<1>(GetParam());
+    gametest::MenuTestSetup setup = RoadSetup();
+    puzzletest::PuzzleText solvable;
+    solvable.objectives = {puzzlemenutest::Location()};
+    solvable.quorbs = {puzzlemenutest::Star()};
+    roommenutest::AddRoom(setup.files, "Lab.xml", {solvable, {}, {}, {}});
+    setup.files["files/xmlfiles/QUORBSettings.xml"] = roommenutest::SettingsXml({}, {"Lab.xml"});
+    Boot(setup);
+    const std::string labFile = ReadWhole(m_world->Folder() + "files/rooms/Lab.xml");
+    const std::string puzzleFile = ReadWhole(m_world->Folder() + "files/puzzles/Lab_0.xml");
+    IntoThePuzzle("Lab.xml");
+    if (changed)
+        Click("BudgetMenu", "IncButton");
+    ASSERT_EQ(m_world->Game().GetRoom()->IsModified(), changed);
+    TestFor(0.4);
+    if (completed)
+    {
+        ASSERT_TRUE(m_world->RunUntil([&]() { return State("ScoreMenu") == kOpen; }, 8.0));
+        ASSERT_FALSE(Puzzle()->IsFailed()) << "\"Puzzle Completed!\"";
+    }
+    SaveAndQuit();
+    if (!changed)
+    {
+        EXPECT_TRUE(m_world->QuitRequested());
+        EXPECT_EQ(m_world->MessagesTo("SaveRoomMenu", MSG_OpenMenu).size(), 0u);
+        EXPECT_EQ(ReadWhole(m_world->Folder() + "files/rooms/Lab.xml"), labFile);
+        EXPECT_EQ(ReadWhole(m_world->Folder() + "files/puzzles/Lab_0.xml"), puzzleFile);
+        EXPECT_FALSE(std::filesystem::exists(m_world->Folder() + "files/puzzles/Lab_Puzzle_0.xml"));
+        return;
+    }
+    ASSERT_TRUE(WaitFor("SaveRoomMenu", kOpen));
+    EXPECT_EQ(Text("SaveRoomMenu", "EditBox"), "Lab");
+    Click("SaveRoomMenu", "SaveButton");
+    EXPECT_TRUE(m_world->QuitRequested());
+    ExpectTheLayoutBuilt("Lab_Puzzle_0.xml");
+    EXPECT_NE(m_built.find("<int name=\"TotalBudget\">1</int>"), std::string::npos) << m_built;
 }
+
+INSTANTIATE_TEST_SUITE_P(TestRunInTheEditor, SaveAndQuitAfterARun,
+                         ::testing::Combine(::testing::Bool(), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<bool, bool>>& info)
+                         {
+                             return std::string(std::get<0>(info.param) ? "Changed" : "Unchanged") +
+                                    (std::get<1>(info.param) ? "Completed" : "Running");
+                         });
 } // namespace
 
 // A new room from the back row after a room of the author's own: the dialog offers the default
