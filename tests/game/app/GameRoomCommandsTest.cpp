@@ -736,8 +736,8 @@ TEST(GameRoomCommandsTest, ASaveDuringARunWritesThePuzzlePlayedAsLaidAndTheOther
     for (int face = 0; face < 2; ++face)
     {
         puzzletest::PuzzleText ball;
-        ball.quorbs = {puzzletest::DescriptionXml("QuorbDescription", "QUORBBall",
-                                                  math::Vector3(0.0f, -5.0f, face == 0 ? 20.0f : 0.0f), 1.0f)};
+        ball.quorbs = {puzzletest::DescriptionXml(
+            "QuorbDescription", "QUORBBall", math::Vector3(0.0f, -5.0f, face == 0 ? 20.0f : 0.0f), 1.0f)};
         setup.files["files/puzzles/R_Puzzle_" + std::to_string(face) + ".xml"] = puzzletest::PuzzleXml(ball);
     }
     setup.files["files/rooms/R.xml"] = RoomFile("R", {"R_Puzzle_0.xml", "R_Puzzle_1.xml"});
