@@ -231,7 +231,9 @@ public:
     // "loadroom": LoadRoom, except that a room the profile keeps locked is refused on the
     // console ("ERROR: Could not load " + name + ": the room is locked ...").
     void LoadRoomCommand(std::string fileName, bool skipIfLoaded);
-    // "saveroom": the room and its puzzles under the name (".xml" added when it has none), then
+    // "saveroom": a run ended first, as "Stop" ends it, with the puzzle menus as "Stop" leaves
+    // them (EndRunBeforeSave); then the room and its puzzles under the name (".xml" added when it
+    // has none), then
     // the room filed in its list and the settings written, only when the room was written. A
     // name that differs only in case from a room file present, no room at all, and a room that
     // could not be written are refused on the console ("ERROR: ..."). True when the room was
@@ -240,12 +242,14 @@ public:
     void ClearRoom();
     void SetRoomEmpty();
     // Flips editor mode. On: the focused face again and the water to the focused puzzle's
-    // level. Off: physics paused, the manipulator reset, the water restored 0.175 s later. The
+    // level. Off: a running puzzle's objects put back where they were laid (CPuzzle::Reset),
+    // physics paused, the manipulator reset, the water restored 0.175 s later. The
     // picker is enabled exactly while editor mode is on.
     void ToggleEditor();
     void ClearCWT();
     void SetCWT(std::string widgetType);
-    // The focused puzzle to PUZZLE_PATH + its file name / + the given name; true when written,
+    // A run ended first, as for "saveroom"; then the focused puzzle to PUZZLE_PATH + its file
+    // name / + the given name; true when written,
     // else an "ERROR: ..." line (with why, for a puzzle of more objects than its file may hold,
     // for a file the room read only in part, which is kept as it is, and for a puzzle that has no
     // file name yet, with the commands that give it one).
@@ -273,10 +277,16 @@ public:
     void Menu(std::string name, std::string command);
     void Rls(std::string script);
     void Message(std::string text);
-    // Back out of a puzzle (the back button and the score menu): the puzzle menus closed, the
-    // puzzle started again (create-puzzle mode) or reloaded, the editor toggled, the back menu
-    // reset.
+    // Back out of a puzzle (the back button and the score menu): a run ended first (StopRun),
+    // the puzzle menus closed, the puzzle started again (create-puzzle mode) or reloaded, the
+    // editor toggled, the back menu reset.
     void LeavePuzzle(bool keep);
+    // A run ended as "Stop" ends it: the puzzle played rebuilt as it stood when the run began,
+    // physics paused, gravity, the camera's up and the water as for editing. Every road that
+    // leaves, saves or compares a puzzle calls it first, so what it keeps, writes or compares is
+    // the layout the author built, not where physics left it. True when a run was ended; false,
+    // nothing done, while physics is paused or no puzzle of the room runs.
+    bool StopRun();
 
     // The path globals of the start-up scripts ("" when a script left one unset).
     static std::string GetXmlPath();
@@ -321,6 +331,11 @@ public:
 private:
     // One frame of the water's glide.
     void UpdateWaterLevelLerp();
+    // The face whose puzzle runs (CPuzzle::IsRunning) while physics runs; kFaceCount for none.
+    unsigned RunningFace() const;
+    // StopRun for a console save made during a run, with the puzzle menus then as "Stop" or the
+    // score panel's "back to the puzzle" leaves them: "Test" and the editor's bars, the back row.
+    void EndRunBeforeSave();
     // The settings' last used profile taken from the current one before a save (never the
     // template).
     void NoteLastUsedProfile();

@@ -15,6 +15,7 @@
 #include "engine/gfx/sprites/GuiSkinColors.h"
 #include "engine/phy/DynamicsEngine.h"
 #include "game/app/MenuSend.h"
+#include "game/app/MenuState.h"
 #include "game/app/StartupGlobals.h"
 #include "game/camera/CCamera.h"
 #include "game/files/GameDataFiles.h"
@@ -179,6 +180,7 @@ void CQUORB::LoadRoomCommand(std::string fileName, bool skipIfLoaded)
 
 bool CQUORB::SaveRoom(std::string name)
 {
+    EndRunBeforeSave();
     // Every room file has its extension: the room list shows only "*.xml".
     if (!HasXmlExtension(name))
         name += ".xml";
@@ -232,6 +234,10 @@ void CQUORB::ToggleEditor()
     }
     else
     {
+        // Out of the puzzle a run goes no further: its objects go back to where they were laid,
+        // as "Stop" puts them (the water comes back after the delay below, as ever).
+        if (CPuzzle* running = m_pRoom ? m_pRoom->GetPuzzle(RunningFace()) : nullptr)
+            running->Reset();
         dorvo::phy::DynamicsEngine::Instance().paused = true;
         m_pManipulator->Reset();
         StartWaterRestoreCountdown();
@@ -252,6 +258,7 @@ void CQUORB::SetCWT(std::string widgetType)
 
 bool CQUORB::SavePuz()
 {
+    EndRunBeforeSave();
     const CPuzzle* puzzle = GetFocusedPuzzle();
     if (puzzle && puzzle->GetFileName().empty())
     {
@@ -266,6 +273,7 @@ bool CQUORB::SavePuz()
 
 bool CQUORB::SavePuzAs(std::string name)
 {
+    EndRunBeforeSave();
     const CPuzzle* puzzle = GetFocusedPuzzle();
     if (!puzzle || !CheckWritableFileName(FileKind::Puzzle, name) ||
         !CheckNoOtherCaseFile(GetPuzzlePath(), name, "puzzle"))
@@ -387,6 +395,8 @@ void CQUORB::Message(std::string text)
 
 void CQUORB::LeavePuzzle(bool keep)
 {
+    // What the puzzle keeps (the snapshot taken when asked to keep) is what the author laid.
+    StopRun();
     SendToMenu(MenuTable::kStartPuzzleMenu, MSG_ResetMenu);
     for (const char* menu :
          {MenuTable::kStartPuzzleMenu, MenuTable::kWidgetChoiceBarMenu, MenuTable::kBudgetMenu,
@@ -405,5 +415,40 @@ void CQUORB::LeavePuzzle(bool keep)
     }
     ToggleEditor();
     SendToMenu(MenuTable::kBackMenu, MSG_ResetMenu);
+}
+
+unsigned CQUORB::RunningFace() const
+{
+    if (m_pRoom && !dorvo::phy::DynamicsEngine::Instance().paused)
+        for (unsigned face = 0; face < CRoom::kFaceCount; ++face)
+            if (const CPuzzle* puzzle = m_pRoom->GetPuzzle(face); puzzle && puzzle->IsRunning())
+                return face;
+    return CRoom::kFaceCount;
+}
+
+bool CQUORB::StopRun()
+{
+    const unsigned face = RunningFace();
+    if (face >= CRoom::kFaceCount)
+        return false;
+    // What "resetfocusedpuzzle", which "Stop" runs, does to the face played (the focused face
+    // unless the view was turned): the play snapshot rebuilt, then the editing conditions,
+    // physics paused among them. A puzzle never played has no snapshot to be rebuilt from.
+    m_pRoom->ResetPuzzle(face);
+    return true;
+}
+
+void CQUORB::EndRunBeforeSave()
+{
+    if (!StopRun())
+        return;
+    // A fade-out not yet over (state 4, closing) would not hear the open.
+    if (GetMenuState(MenuTable::kStartPuzzleMenu) == 4)
+        SendToMenu(MenuTable::kStartPuzzleMenu, MSG_CloseMenuForced);
+    SendToMenu(MenuTable::kStartPuzzleMenu, MSG_OpenMenu);
+    SendToMenu(MenuTable::kStartPuzzleMenu, MSG_ResetMenu);
+    SendToMenu(MenuTable::kBackMenu, MSG_OpenMenu);
+    SendToMenu(MenuTable::kBackMenu, MSG_ResetMenu);
+    SendToMenu(MenuTable::kScoreMenu, MSG_CloseMenu);
 }
 } // namespace QUORB

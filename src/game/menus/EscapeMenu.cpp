@@ -93,7 +93,12 @@ void EscapeMenu::OnButtonPressed(const std::string& name)
 bool EscapeMenu::OfferTheRoom(CQUORB& game)
 {
     const CRoom* room = game.GetRoom();
-    if (!game.IsCreatePuzzleMode() || !room || !room->IsModified())
+    if (!game.IsCreatePuzzleMode() || !room)
+        return false;
+    // A test run ends first: the room is compared, and saved, as it was built, not as the run
+    // left it. The program ends or the dialog comes: no puzzle menu needs to show the stop.
+    game.StopRun();
+    if (!room->IsModified())
         return false;
     // Out of the puzzle first, as the back row leaves one before the room can be saved.
     if (game.IsEditorMode())

@@ -34,9 +34,9 @@ protected:
     void OpenTransition(float duration) override;
 
 private:
-    // In create-puzzle mode with a room that differs from its files: out of the puzzle, the
-    // panel away and the save-room dialog opened with quitting to follow; true then. False,
-    // nothing done, otherwise.
+    // In create-puzzle mode a test run is ended first (CQUORB::StopRun); then, with a room that
+    // differs from its files: out of the puzzle, the panel away and the save-room dialog opened
+    // with quitting to follow; true then. False, nothing more done, otherwise.
     bool OfferTheRoom(CQUORB& game);
 
     bool m_quitUnsaved = false; // the player was told the save failed; the next press quits

@@ -2,6 +2,11 @@
 // fades in over 0.3 s, stays 3 s and fades out over 0.3 s; texts that come meanwhile wait in
 // order of arrival and follow one by one. Texts arrive as MSG_SendTextMessage. The queue has no
 // limit: nothing sent is dropped.
+//
+// Every text stands inside the strip. One that fits a line of the strip's face in its 400-pixel
+// box is set there; a longer one takes the strip's whole width, then the tip's smaller face in up
+// to two lines, centred; past that (only the console's "message" sends such) it is cut, "..."
+// saying so.
 #pragma once
 
 #include "game/menus/FadeMenu.h"
@@ -36,6 +41,9 @@ protected:
     void OnTextMessage(const std::string& text) override;
 
 private:
+    // The text into "MessageText", laid out to stand inside the strip (see above).
+    void ShowText(const std::string& text);
+
     std::deque<std::string> m_queue;
     float m_displayTime = 0.0f; // seconds a text stays, 3 once built
 };

@@ -91,6 +91,17 @@ const char* PuzzleLookAtMenu::Label(bool createPuzzleMode, const CPuzzle* puzzle
 
 void PuzzleLookAtMenu::OnOpened()
 {
+    ShowLabel();
+}
+
+void PuzzleLookAtMenu::UpdateOpen()
+{
+    StaticMenu::UpdateOpen();
+    ShowLabel();
+}
+
+void PuzzleLookAtMenu::ShowLabel()
+{
     const CQUORB* game = CQUORB::Get();
     dorvo::gfx::Gfx2DComp* gui = GetGfx2DComp();
     dorvo::gfx::CTextSprite* label = gui ? gui->GetTextSprite(kStartText) : nullptr;

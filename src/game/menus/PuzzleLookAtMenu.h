@@ -35,10 +35,13 @@ public:
 protected:
     // The enter button enters the puzzle; the arrows turn the room left and right.
     void OnButtonPressed(const std::string& name) override;
-    // The label for the focused puzzle, each time the opening ends.
+    // The label for the focused puzzle, each time the opening ends and on every frame while
+    // open: a room loaded, or the mode changed, under the open menu is read afresh.
     void OnOpened() override;
+    void UpdateOpen() override;
 
 private:
+    void ShowLabel();
     // Editor mode on, this menu closed, the puzzle's menus opened and the info panel closed (in
     // create-puzzle mode also the creator opened and the back row reset). Nothing without a
     // puzzle, nor for an empty one outside create-puzzle mode, nor while the menu is closing.

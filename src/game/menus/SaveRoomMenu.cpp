@@ -154,11 +154,18 @@ void SaveRoomMenu::OpenTransition(float duration)
     dorvo::gfx::EditBox* box = GetNameBox();
     const CQUORB* game = CQUORB::Get();
     const CRoom* room = game ? game->GetRoom() : nullptr;
-    if (box && room && !room->GetRoomName().empty() && room->GetRoomName() != kEmptyRoomFile)
+    if (box && room)
     {
         const std::string& file = room->GetRoomName();
-        box->SetText(file.substr(0, file.find('.')));
-        box->RefreshText();
+        const bool named = !file.empty() && file != kEmptyRoomFile;
+        // The text the box kept was typed for, or filled in from, another room: a new room
+        // offered it would be saved over that room's name or refused as taken.
+        if (named || room->GetLoadCount() != m_nameForLoad)
+        {
+            box->SetText(named ? file.substr(0, file.find('.')) : DefaultRoomName);
+            box->RefreshText();
+        }
+        m_nameForLoad = room->GetLoadCount();
     }
     VeiledDialog::OpenTransition(duration);
 }

@@ -10,6 +10,7 @@
 
 #include "game/menus/VeiledDialog.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -67,7 +68,9 @@ protected:
     // "SaveButton" and "CancelButton", only while the dialog is fully open; the veil's press and
     // anything else does nothing.
     void OnButtonPressed(const std::string& name) override;
-    // The name box filled in from the current room, the panel in and the veil up.
+    // The name box filled in from the current room, the panel in and the veil up. A named room
+    // gives its name; the empty room keeps what the box holds for this same room and otherwise
+    // starts again from DefaultRoomName, so a new room is never offered the last room's name.
     void OpenTransition(float duration) override;
 
 private:
@@ -76,5 +79,8 @@ private:
     // The dialog slides out, "Room Saved." after a save, and what the custom data asks for
     // follows. Left unsaved for the room list, a changed room is read again from its files.
     void Leave(bool saved);
+
+    // CRoom::GetLoadCount of the room the box's text was last filled in for; 0 before any.
+    std::uint32_t m_nameForLoad = 0;
 };
 } // namespace QUORB

@@ -354,6 +354,7 @@ void CPuzzle::Play()
     m_playSnapshot.m_widgets.clear();
     m_playSnapshot.m_quorbs.clear();
     TakeSnapshot(m_playSnapshot);
+    m_running = true;
 
     std::uint32_t lockMode = dorvo::phy::PhysicsComp::PLANE_None;
     const int face = game != nullptr ? game->GetFocusedFace() : -1;
@@ -451,6 +452,7 @@ void CPuzzle::Reload()
     m_rebuildFrames = 0;
     ResetManipulator();
     m_failed = false;
+    m_running = false;
     m_budgetLeft = m_totalBudget;
     m_widgetsPlaced = 0;
     m_score = 0;
@@ -464,6 +466,7 @@ void CPuzzle::Reset()
     m_rebuildFrames = 0;
     ResetManipulator();
     m_failed = false;
+    m_running = false;
     m_score = 0;
 }
 

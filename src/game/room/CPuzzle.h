@@ -202,6 +202,9 @@ public:
     int GetBudgetLeft() const { return m_budgetLeft; }
     void SetBudgetLeft(int budget) { m_budgetLeft = budget; }
     bool IsFailed() const { return m_failed; }
+    // Played and not reset, reloaded or started since: its objects are where the run left them,
+    // not where they were laid.
+    bool IsRunning() const { return m_running; }
     int GetAvailableWidgets() const { return m_availableWidgets; }
     void SetAvailableWidgets(int mask) { m_availableWidgets = mask; }
     int GetWidgetsPlaced() const { return m_widgetsPlaced; }
@@ -251,6 +254,7 @@ private:
     int m_totalBudget = 0;
     int m_budgetLeft = 0; // may become negative
     bool m_failed = false;
+    bool m_running = false;
     int m_availableWidgets = kAllWidgets;
     int m_widgetsPlaced = 0;
     std::uint32_t m_objectiveMask = 0;

@@ -506,6 +506,7 @@ bool CRoom::Load(const std::string& name, bool skipIfLoaded)
     }
     LoadPuzzles(roomData, path);
     m_roomName = name;
+    ++m_loadCount;
     TakeFiledImage();
     return true;
 }

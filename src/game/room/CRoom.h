@@ -124,6 +124,10 @@ public:
     float GetFacePosition() const { return m_facePosition; }
     void SetFacePosition(float position) { m_facePosition = position; }
     const std::string& GetRoomName() const { return m_roomName; }
+    // How many rooms have been read into this object (a Load that read its files; one skipped
+    // because the room is loaded already does not count). What belongs to one room and not the
+    // next, such as a name typed for a new room, is told apart by it.
+    std::uint32_t GetLoadCount() const { return m_loadCount; }
 
 private:
     // After a reload, reset or start: the editing conditions, only when physics runs.
@@ -161,6 +165,7 @@ private:
     std::string m_envFileName;
     float m_facePosition = 0.0f;
     std::string m_roomName;
+    std::uint32_t m_loadCount = 0;
     // Each puzzle as it was at the last load or save, then as its first re-snap settled it (at
     // most kFiledFormsKept forms), and the light; m_filed once loaded or saved.
     static constexpr std::size_t kFiledFormsKept = 4;

@@ -727,3 +727,48 @@ TEST(GameRoomCommandsTest, ARoomSaveKilledMidwayIsFinishedWhenTheRoomIsRead)
         EXPECT_EQ(name.find(".old"), std::string::npos) << name;
     EXPECT_FALSE(std::filesystem::exists(world.Folder() + "files/rooms/Lab.xml.journal"));
 }
+
+// A console save during a run puts back the puzzle that was played, whichever face is focused by
+// then, and leaves the others as they are: each file holds its puzzle as it was laid.
+TEST(GameRoomCommandsTest, ASaveDuringARunWritesThePuzzlePlayedAsLaidAndTheOthersAsTheyAre)
+{
+    GameTestSetup setup = RoomSetup();
+    for (int face = 0; face < 2; ++face)
+    {
+        puzzletest::PuzzleText ball;
+        ball.quorbs = {puzzletest::DescriptionXml(
+            "QuorbDescription", "QUORBBall", math::Vector3(0.0f, -5.0f, face == 0 ? 20.0f : 0.0f), 1.0f)};
+        setup.files["files/puzzles/R_Puzzle_" + std::to_string(face) + ".xml"] = puzzletest::PuzzleXml(ball);
+    }
+    setup.files["files/rooms/R.xml"] = RoomFile("R", {"R_Puzzle_0.xml", "R_Puzzle_1.xml"});
+    GameTestWorld world(setup);
+    ASSERT_TRUE(world.Booted());
+    world.Frames(3);
+    QUORB::CQUORB& game = world.Game();
+    world.Console("loadroom R.xml false");
+    ASSERT_EQ(game.GetRoom()->GetRoomName(), "R.xml");
+    game.SetWaterLevel(-20.0f);
+    std::string laid[2];
+    for (unsigned face = 0; face < 2; ++face)
+        ASSERT_TRUE(QUORB::PuzzleFileBytes(*game.GetRoom()->GetPuzzle(face), laid[face]));
+
+    game.SetFocusedFace(0);
+    world.Console("play");
+    world.Frames(15);
+    const QUORB::CPuzzle& played = *game.GetRoom()->GetPuzzle(0);
+    ASSERT_TRUE(played.IsRunning());
+    std::string moved;
+    ASSERT_TRUE(QUORB::PuzzleFileBytes(played, moved));
+    ASSERT_NE(moved, laid[0]) << "the ball fell";
+    game.SetFocusedFace(1); // the view turned meanwhile
+    world.Console("saveroom S");
+
+    EXPECT_TRUE(dorvo::phy::DynamicsEngine::Instance().paused);
+    EXPECT_FALSE(played.IsRunning());
+    for (unsigned face = 0; face < 2; ++face)
+    {
+        SCOPED_TRACE(face);
+        EXPECT_EQ(ReadWhole(world.Folder() + "files/puzzles/S_Puzzle_" + std::to_string(face) + ".xml"),
+                  laid[face]);
+    }
+}

@@ -2,13 +2,19 @@
 // empty room, a puzzle created with its widget types and budget, the room saved under a typed
 // name, a new room started and left, back to the room list and the main menu, and after a new
 // start the saved room in the list, its puzzle as it was built. Every menu on the way shows its
-// textures, and the sounds it plays exist.
+// textures, and the sounds it plays exist. A test run left or saved in the middle keeps the layout
+// laid, and a new room after a saved one is named and labelled as a new room.
 #include "MenuTestWorld.h"
+#include "PuzzleMenuWorld.h"
 #include "RoomMenuFixtures.h"
 
 #include "common/InputEvent.h"
+#include "common/math/Quad.h"
+#include "engine/GobManager.h"
+#include "engine/POVComp.h"
 #include "engine/gfx/gui/EditBox.h"
 #include "game/app/CQUORB.h"
+#include "game/files/GameDataFiles.h"
 #include "game/files/QUORBSettings.h"
 #include "game/files/ValidateFileBaseName.h"
 #include "game/menus/BaseMenu.h"
@@ -25,6 +31,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <tuple>
 
 using QUORB::BaseMenu;
 using QUORB::CreatorMenu;
@@ -299,4 +306,260 @@ TEST_F(BuildingRoad, ARoomLeftUnsavedIsShownAsItsFilesHoldIt)
     ASSERT_TRUE(WaitFor("PuzzleLookAtMenu", kOpen));
     EXPECT_EQ(game.GetRoom()->GetPuzzle(face)->GetTotalBudget(), 0);
     EXPECT_FALSE(game.GetRoom()->IsModified());
+}
+
+namespace
+{
+// An author's test run in the editor, and every way out of it or save made during it: what is kept,
+// compared and written is the layout he laid, never where the run left his objects.
+class TestRunInTheEditor : public BuildingRoad
+{
+protected:
+    // The room in create-puzzle mode, as "Editor" and the room list leave it, its front face in
+    // view, then "Create Puzzle" or "Edit Puzzle".
+    void IntoThePuzzle(const char* room)
+    {
+        m_world->Console("togglecm");
+        m_world->Console(std::string("loadroom ") + room + " false");
+        ASSERT_EQ(m_world->Game().GetRoom()->GetRoomName(), room);
+        // The water of the committed environment covers the floor: these runs are about the floor.
+        m_world->Game().SetWaterLevel(-20.0f);
+        m_world->Game().GetRoom()->FocusFace(0);
+        ASSERT_TRUE(WaitFor("PuzzleLookAtMenu", kOpen));
+        ASSERT_EQ(m_world->Game().GetFocusedFace(), 0);
+        Click("PuzzleLookAtMenu", "StartPuzzleButton");
+        ASSERT_TRUE(WaitFor("StartPuzzleMenu", kOpen));
+        ASSERT_EQ(Text("StartPuzzleMenu", "StartButtonText"), "Test");
+    }
+
+    // A ball laid with the bar's ball button and a click a little above the face's middle.
+    void LayABall()
+    {
+        Click("WidgetChoiceBarMenu", "QUORBBallButton");
+        const math::Quad& face = m_world->Game().GetRoom()->GetFace(0);
+        const math::Vector3 at = (face.p0 + face.p2) * 0.5f + math::Vector3(0.0f, 4.0f, 0.0f);
+        m_world->PressAt(at);
+        m_world->ReleaseAt(at);
+        m_world->Console("clearcwt");
+        ASSERT_EQ(Puzzle()->GetQuorbIDs().size(), 1u);
+    }
+
+    // "Test", then the run for that long: the ball has left the place it was laid.
+    void TestFor(double seconds)
+    {
+        m_laid = BallAt();
+        m_built.clear();
+        ASSERT_TRUE(QUORB::PuzzleFileBytes(*Puzzle(), m_built));
+        Click("StartPuzzleMenu", "StartButton");
+        ASSERT_EQ(Text("StartPuzzleMenu", "StartButtonText"), "Stop");
+        m_world->RunFor(seconds);
+        ASSERT_FALSE(puzzlemenutest::Paused());
+        ASSERT_LT(BallAt().y, m_laid.y - 0.2f) << "the ball fell";
+    }
+
+    // The run over and the ball where it was laid.
+    void ExpectTheBallAsLaid()
+    {
+        EXPECT_TRUE(puzzlemenutest::Paused());
+        ASSERT_EQ(Puzzle()->GetQuorbIDs().size(), 1u);
+        EXPECT_EQ(BallAt().y, m_laid.y);
+    }
+
+    // That, and the puzzle's file as the puzzle was laid.
+    void ExpectTheLayoutBuilt(const std::string& puzzleFile)
+    {
+        ExpectTheBallAsLaid();
+        EXPECT_EQ(ReadWhole(m_world->Folder() + "files/puzzles/" + puzzleFile), m_built);
+    }
+
+    QUORB::CPuzzle* Puzzle() const { return m_world->Game().GetRoom()->GetPuzzle(0); }
+    math::Vector3 BallAt() const
+    {
+        const std::vector<std::uint32_t>& balls = Puzzle()->GetQuorbIDs();
+        const POVComp* pov =
+            balls.empty() ? nullptr : GetPOVComp(GobManager::Instance().GetGob(balls.front()));
+        return pov ? pov->GetPosition() : math::Vector3();
+    }
+
+    void SaveAndQuit()
+    {
+        m_world->Key(gametest::kEscape);
+        ASSERT_TRUE(WaitFor("EscapeMenu", kOpen));
+        Click("EscapeMenu", "SaveQuitButton");
+    }
+
+    // "Save" in the dialog under a name typed into its box.
+    void SaveInTheDialogAs(const std::string& name)
+    {
+        ASSERT_TRUE(WaitFor("SaveRoomMenu", kOpen));
+        Click("SaveRoomMenu", "EditBox");
+        for (std::size_t i = 0; i < QUORB::kMaxFileBaseNameLength; ++i)
+            m_world->Key(dorvo::input::KEY_BACK);
+        m_world->TypeText(name);
+        Click("SaveRoomMenu", "SaveButton");
+        ASSERT_TRUE(std::filesystem::exists(m_world->Folder() + "files/rooms/" + name + ".xml"));
+    }
+
+    math::Vector3 m_laid; // where the ball was when "Test" was pressed
+    std::string m_built;  // the puzzle's file bytes as laid
+};
+
+// The ball laid in a new room, "Test", and one road out of the run or save during it.
+class EveryRoadOutOfARun : public TestRunInTheEditor, public ::testing::WithParamInterface<std::string>
+{
+};
+
+TEST_P(EveryRoadOutOfARun, KeepsTheLayoutBuilt)
+{
+    const std::string road = GetParam();
+    Boot(RoadSetup());
+    IntoThePuzzle("EmptyRoom.xml");
+    LayABall();
+    TestFor(0.5);
+    if (road == "SaveAndQuit")
+    {
+        SaveAndQuit();
+        SaveInTheDialogAs("Fresh");
+        EXPECT_TRUE(m_world->QuitRequested());
+    }
+    else if (road == "TheBackRow")
+    {
+        // The row opened over the run, as the score panel's buttons open it.
+        ASSERT_TRUE(m_world->Send("BackMenu", MSG_OpenMenu));
+        m_world->Step();
+        Click("BackMenu", "BackButton");
+        EXPECT_FALSE(m_world->Game().IsEditorMode());
+        ExpectTheBallAsLaid();
+        ASSERT_TRUE(WaitFor("PuzzleLookAtMenu", kOpen));
+        Click("BackMenu", "SaveButton");
+        SaveInTheDialogAs("Fresh");
+    }
+    else if (road == "toggleeditor")
+    {
+        // Out of the editor from the console: the puzzle is left as the back row leaves it.
+        m_world->Console("toggleeditor");
+        ExpectTheBallAsLaid();
+        m_world->Console("saveroom Fresh");
+    }
+    else
+    {
+        m_world->Console(road == "saveroom" ? "saveroom Fresh" : "savepuzas Ball_Puzzle.xml");
+        // The run ended as "Stop" ends it: "Test" again, the editor's bars and the back row.
+        m_world->Step();
+        EXPECT_EQ(Text("StartPuzzleMenu", "StartButtonText"), "Test");
+        for (const char* menu : {"WidgetChoiceBarMenu", "BudgetMenu", "CreatorMenu", "BackMenu"})
+            EXPECT_GT(State(menu), kClosed) << menu;
+    }
+    ExpectTheLayoutBuilt(road == "savepuzas" ? "Ball_Puzzle.xml" : "Fresh_Puzzle_0.xml");
+}
+
+INSTANTIATE_TEST_SUITE_P(TestRunInTheEditor, EveryRoadOutOfARun,
+                         ::testing::Values("SaveAndQuit", "TheBackRow", "saveroom", "savepuzas",
+                                           "toggleeditor"),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+// A room of the author's own whose ball falls into its location: "Test" to the end of the run
+// ("Puzzle Completed!") or only a part of it, then "Save & Quit". Unchanged, it is not offered and
+// its files stay as they are; changed, it is saved as built, the puzzle not yet solved.
+class SaveAndQuitAfterARun : public TestRunInTheEditor,
+                             public ::testing::WithParamInterface<std::tuple<bool, bool>>
+{
+};
+
+TEST_P(SaveAndQuitAfterARun, ComparesAndSavesTheRoomAsBuilt)
+{
+    const bool changed = std::get<0>(GetParam());
+    const bool completed = std::get<1>(GetParam());
+    gametest::MenuTestSetup setup = RoadSetup();
+    puzzletest::PuzzleText solvable;
+    solvable.objectives = {puzzlemenutest::Location()};
+    solvable.quorbs = {puzzlemenutest::Star()};
+    roommenutest::AddRoom(setup.files, "Lab.xml", {solvable, {}, {}, {}});
+    setup.files["files/xmlfiles/QUORBSettings.xml"] = roommenutest::SettingsXml({}, {"Lab.xml"});
+    Boot(setup);
+    const std::string labFile = ReadWhole(m_world->Folder() + "files/rooms/Lab.xml");
+    const std::string puzzleFile = ReadWhole(m_world->Folder() + "files/puzzles/Lab_0.xml");
+    IntoThePuzzle("Lab.xml");
+    if (changed)
+        Click("BudgetMenu", "IncButton");
+    ASSERT_EQ(m_world->Game().GetRoom()->IsModified(), changed);
+    TestFor(0.4);
+    if (completed)
+    {
+        ASSERT_TRUE(m_world->RunUntil([&]() { return State("ScoreMenu") == kOpen; }, 8.0));
+        ASSERT_FALSE(Puzzle()->IsFailed()) << "\"Puzzle Completed!\"";
+    }
+    SaveAndQuit();
+    if (!changed)
+    {
+        EXPECT_TRUE(m_world->QuitRequested());
+        EXPECT_EQ(m_world->MessagesTo("SaveRoomMenu", MSG_OpenMenu).size(), 0u);
+        EXPECT_EQ(ReadWhole(m_world->Folder() + "files/rooms/Lab.xml"), labFile);
+        EXPECT_EQ(ReadWhole(m_world->Folder() + "files/puzzles/Lab_0.xml"), puzzleFile);
+        EXPECT_FALSE(std::filesystem::exists(m_world->Folder() + "files/puzzles/Lab_Puzzle_0.xml"));
+        return;
+    }
+    ASSERT_TRUE(WaitFor("SaveRoomMenu", kOpen));
+    EXPECT_EQ(Text("SaveRoomMenu", "EditBox"), "Lab");
+    Click("SaveRoomMenu", "SaveButton");
+    EXPECT_TRUE(m_world->QuitRequested());
+    ExpectTheLayoutBuilt("Lab_Puzzle_0.xml");
+    EXPECT_NE(m_built.find("<int name=\"TotalBudget\">1</int>"), std::string::npos) << m_built;
+}
+
+INSTANTIATE_TEST_SUITE_P(TestRunInTheEditor, SaveAndQuitAfterARun,
+                         ::testing::Combine(::testing::Bool(), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<bool, bool>>& info)
+                         {
+                             return std::string(std::get<0>(info.param) ? "Changed" : "Unchanged") +
+                                    (std::get<1>(info.param) ? "Completed" : "Running");
+                         });
+} // namespace
+
+// A new room from the back row after a room of the author's own: the dialog offers the default
+// name, not the last room's (which "Save" would refuse as taken), and every empty face reads as the
+// empty room's do.
+TEST_F(BuildingRoad, ANewRoomAfterASavedOneIsNamedAndReadAsANewRoom)
+{
+    gametest::MenuTestSetup setup = RoadSetup();
+    puzzletest::PuzzleText ball;
+    ball.quorbs = {puzzlemenutest::Star()};
+    roommenutest::AddRoom(setup.files, "Lab.xml", {ball, ball, ball, ball});
+    setup.files["files/xmlfiles/QUORBSettings.xml"] = roommenutest::SettingsXml({}, {"Lab.xml"});
+    Boot(setup);
+    QUORB::CQUORB& game = m_world->Game();
+    ASSERT_TRUE(m_world->Send("MainMenu", MSG_OpenMenu));
+    ASSERT_TRUE(WaitFor("MainMenu", kOpen));
+    Click("MainMenu", "Editor");
+    ASSERT_TRUE(WaitFor("RoomSelectionMenu", kOpen));
+    ASSERT_TRUE(m_world->Hover("RoomSelectionMenu", "ButtonU:Lab.xml", 0.1));
+    Click("RoomSelectionMenu", "ButtonU:Lab.xml");
+    ASSERT_TRUE(WaitFor("PuzzleLookAtMenu", kOpen));
+    ASSERT_EQ(Text("PuzzleLookAtMenu", "StartPuzzleText"), "Edit Puzzle");
+
+    Click("BackMenu", "NewRoomButton");
+    ASSERT_TRUE(WaitFor("SaveRoomMenu", kOpen));
+    EXPECT_EQ(Text("SaveRoomMenu", "EditBox"), "Lab") << "the room left may be saved first";
+    Click("SaveRoomMenu", "CancelButton");
+    ASSERT_EQ(game.GetRoom()->GetRoomName(), "EmptyRoom.xml");
+    ASSERT_TRUE(WaitFor("SaveRoomMenu", kClosed));
+    m_world->RunFor(1.0);
+    for (int turn = 0; turn < 4; ++turn)
+    {
+        SCOPED_TRACE("face " + std::to_string(game.GetFocusedFace()));
+        ASSERT_TRUE(WaitFor("PuzzleLookAtMenu", kOpen));
+        EXPECT_EQ(Text("PuzzleLookAtMenu", "StartPuzzleText"), "Create Puzzle");
+        ASSERT_NE(game.GetFocusedPuzzle(), nullptr);
+        EXPECT_TRUE(game.GetFocusedPuzzle()->IsEmpty());
+        Click("PuzzleLookAtMenu", "RightArrow");
+        m_world->RunFor(1.2);
+    }
+
+    Click("BackMenu", "SaveButton");
+    ASSERT_TRUE(WaitFor("SaveRoomMenu", kOpen));
+    EXPECT_EQ(Text("SaveRoomMenu", "EditBox"), QUORB::DefaultRoomName);
+    m_world->ClearMessages();
+    Click("SaveRoomMenu", "SaveButton");
+    EXPECT_EQ(Texts(), Strings({QUORB::SaveRoomMenu::kSavedText}));
+    EXPECT_TRUE(std::filesystem::exists(m_world->Folder() + "files/rooms/MyRoom.xml"));
 }

@@ -493,8 +493,8 @@ TEST_F(EscapeInTheEditor, AChangedRoomIsOfferedAndEitherAnswerQuits)
         }
 }
 
-// A new room has no name yet: the dialog asks for one as the back row's does, refuses a taken one,
-// and saves and quits under the name typed.
+// A new room has no name yet: the dialog asks for one as the back row's does (offering the default
+// name, not the room left before), refuses a taken one, and saves and quits under the name typed.
 TEST_F(EscapeInTheEditor, ANewRoomIsNamedInTheDialogBeforeTheEnd)
 {
     Click("BackMenu", "NewRoomButton");
@@ -506,11 +506,16 @@ TEST_F(EscapeInTheEditor, ANewRoomIsNamedInTheDialogBeforeTheEnd)
     ChangeTheRoom();
     SaveAndQuit();
     ExpectTheRoomOffered();
-    Click("SaveRoomMenu", "SaveButton"); // "Lab", the name the box kept
+    EXPECT_EQ(m_world->Unit("SaveRoomMenu", "EditBox").text, "MyRoom");
+    Click("SaveRoomMenu", "EditBox");
+    for (int i = 0; i < 6; ++i)
+        m_world->Key(dorvo::input::KEY_BACK);
+    m_world->TypeText("Lab");
+    Click("SaveRoomMenu", "SaveButton");
     EXPECT_FALSE(m_world->QuitRequested());
     EXPECT_EQ(m_world->MenuState("SaveRoomMenu"), kOpen);
     Click("SaveRoomMenu", "EditBox");
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 3; ++i)
         m_world->Key(dorvo::input::KEY_BACK);
     m_world->TypeText("Fresh");
     Click("SaveRoomMenu", "SaveButton");

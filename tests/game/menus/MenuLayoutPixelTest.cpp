@@ -1,7 +1,8 @@
 // Menu pictures drawn by the game in the menu test world on the OpenGL device, under a virtual X
 // display (Xvfb) with Mesa's software renderer: the name typed into the create-profile and
-// save-room boxes reads dark through the whole of the box's focus pulse, and a tip over the
-// editor's "Test" and "Clear" buttons hides what lies under its box. The pictures go under
+// save-room boxes reads dark through the whole of the box's focus pulse, a tip over the editor's
+// "Test" and "Clear" buttons hides what lies under its box, and every message stands inside the
+// message strip. The pictures go under
 // screenshots/ in the test build folder ("layout_*.png"). Skipped where Xvfb is not installed.
 #include "PuzzleMenuWorld.h"
 
@@ -12,14 +13,23 @@
 
 #include "common/InputEvent.h"
 #include "engine/gfx/sprites/CTextSprite.h"
+#include "game/files/ValidateFileBaseName.h"
+#include "game/menus/CreateProfileMenu.h"
+#include "game/menus/CreatorMenu.h"
+#include "game/menus/EscapeMenu.h"
+#include "game/menus/MainMenu.h"
+#include "game/menus/SaveRoomMenu.h"
+#include "game/room/CPuzzle.h"
 #include "platform/dinput.h"
 #include "platform/headless.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -224,4 +234,102 @@ TEST_F(MenuLayoutPixelTest, TheControlsTipNamesAFrenchKeyboardsKeysInsideItsBox)
     EXPECT_LE(text.y + text.height, 600 - 10);
     EXPECT_GT(picture.Ink(text.x, text.y, text.x + text.width, text.y + text.height), 1500)
         << "the tip's text";
+}
+
+// Every text the game puts in the message strip stands inside it, the longest a profile's name can
+// make included: drawn on its lines inside the strip's rim, no ink below its lower edge. A typed
+// "message" too long for the strip is cut there, "..." saying so.
+TEST_F(MenuLayoutPixelTest, EveryMessageStandsInsideTheMessageStrip)
+{
+    const std::string longest(QUORB::kMaxFileBaseNameLength, 'W'); // the widest name a player can type
+    const std::vector<std::string> texts = {
+        QUORB::MainMenu::kWelcomeText,
+        QUORB::EscapeMenu::kSaveFailedText,
+        QUORB::MainMenu::kSaveFailedText,
+        QUORB::SaveRoomMenu::kSavedText,
+        QUORB::SaveRoomMenu::kCampaignNameText,
+        QUORB::SaveRoomMenu::kTakenNameText,
+        QUORB::SaveRoomMenu::kSaveFailedText,
+        QUORB::SaveRoomMenu::kReadInPartText,
+        QUORB::CreateProfileMenu::kSaveFailedText,
+        QUORB::CreateProfileMenu::kCreatedText,
+        QUORB::CreateProfileMenu::LoadedText(longest, false),
+        QUORB::CreateProfileMenu::LoadedText(longest, true),
+        QUORB::CreateProfileMenu::LoadedText("Dora", true),
+        QUORB::VeiledDialog::kEmptyNameText,
+        QUORB::VeiledDialog::kBadNameText,
+        QUORB::VeiledDialog::kLongNameText,
+        QUORB::VeiledDialog::kReservedNameText,
+        QUORB::VeiledDialog::kSpaceAtEndText,
+        QUORB::VeiledDialog::RefusedCharacterText("\u00F6"),
+        QUORB::CreatorMenu::kLastTypeText,
+        // The editor's refusals (the widget manipulation's).
+        "There is a Target Objective in play",
+        "You can only place at most 1 QUORB.",
+        "There are more than 1 QUORB",
+        "Target Objective is not allowed.",
+        "Only 1 Get To Location Objective allowed.",
+        "You cannot create a Target Objective for some reason.",
+        "Only 1 Water Control objective allowed.",
+        "Only 1 Timer Objective allowed.",
+        "You can't create a Squash Objective for some reason.",
+        "Only 1 Cause Destruction Objective allowed.",
+        "A puzzle holds at most " + std::to_string(QUORB::CPuzzle::kMaxObjects) + " objects.",
+    };
+    gametest::MenuTestWorld world(FullScreenSetup());
+    ASSERT_TRUE(world.Booted());
+    world.Step(2);
+    world.Console("setgameskin DefaultSkin");
+    world.RunFor(1.0);
+    const Picture before = Shot(world, "layout_message_none.png");
+    // "message" takes one word.
+    const std::string typed = "Typed" + std::string(300, 'x');
+    std::vector<std::string> all = texts;
+    all.push_back(typed);
+    for (std::size_t i = 0; i < all.size(); ++i)
+    {
+        const std::string& sent = all[i];
+        SCOPED_TRACE(sent);
+        const bool ours = i + 1 < all.size();
+        if (ours)
+            world.SendText("MessageWindowMenu", MSG_SendTextMessage, sent);
+        else
+            world.Console("message " + sent);
+        ASSERT_TRUE(world.RunUntil([&world] { return world.MenuState("MessageWindowMenu") == 3; }, 1.0));
+        const gametest::UnitView text = world.Unit("MessageWindowMenu", "MessageText");
+        if (ours)
+            EXPECT_EQ(text.text, sent) << "shown whole";
+        else
+        {
+            EXPECT_EQ(text.text.substr(0, 8), "Typedxxx");
+            EXPECT_EQ(text.text.substr(text.text.size() - 3), "...");
+            EXPECT_LT(text.text.size(), sent.size());
+        }
+        // The strip's art: 510 x 60 at 80 % of its height about its middle, its rim about 8 pixels
+        // wide at the ends and 4 at the top and bottom.
+        const gametest::UnitView strip = world.Unit("MessageWindowMenu", "Background");
+        EXPECT_GE(text.x, strip.x - 255 + 8);
+        EXPECT_LE(text.x + text.width, strip.x + 255 - 8);
+        EXPECT_GE(text.y, strip.y - 24 + 4);
+        EXPECT_LE(text.y + text.height, strip.y + 24 - 4);
+        // The longest of ours, the profile's from the first report, the widest on one line of the
+        // strip's own face, and the typed one, looked at.
+        if (i == 11 || i == 12 || i == 19 || !ours)
+        {
+            const std::string name = "layout_message_" + std::to_string(i) + ".png";
+            const Picture picture = Shot(world, name);
+            ASSERT_EQ(picture.width, 800);
+            EXPECT_GT(picture.Ink(text.x, text.y, text.x + text.width, text.y + text.height), 300) << name;
+            // Below the strip's picture (its rim and shadow included) the room as it was without a
+            // message.
+            int changed = 0;
+            const int below = strip.y - strip.height / 2 + strip.height + 2;
+            for (int y = below; y < below + 30; ++y)
+                for (int x = strip.x - 255; x < strip.x + 255; ++x)
+                    changed += std::abs(picture.Sum(x, y) - before.Sum(x, y)) > 60 ? 1 : 0;
+            EXPECT_EQ(changed, 0) << name << ": nothing drawn below the strip";
+        }
+        world.Send("MessageWindowMenu", MSG_CloseMenuForced);
+        world.Step();
+    }
 }

@@ -235,26 +235,37 @@ TEST_F(SaveRoomMenuTest, DropsInOverTheVeilAndSlidesOutThroughCancel)
     EXPECT_EQ(Changed(before), Strings());
 }
 
+// A named room gives its name; the empty room, a new room, starts from "MyRoom" and keeps a name
+// typed for it until another room is read, never the name of a room read before it.
 TEST_F(SaveRoomMenuTest, TheBoxStartsWithTheRoomsNameUpToItsFirstDot)
 {
     Boot();
     const struct
     {
-        const char* room;
+        const char* room;  // read anew, or nullptr: the dialog opened again over the same room
+        const char* typed; // typed into the box before "Cancel", or nullptr
         const char* box;
     } cases[] = {
-        {"EmptyRoom.xml", "MyRoom"}, // the empty room keeps what the box had
-        {"Lab.xml", "Lab"},
-        {"a.b.xml", "a"},
-        {"EmptyRoom.xml", "a"},
+        {"EmptyRoom.xml", "Fresh", "MyRoom"},
+        {nullptr, nullptr, "Fresh"}, // kept for the same new room
+        {"Lab.xml", nullptr, "Lab"},
+        {"a.b.xml", nullptr, "a"},
+        {"EmptyRoom.xml", nullptr, "MyRoom"}, // not the last room's "a"
+        {"Lab.xml", "Other", "Lab"},
+        {"EmptyRoom.xml", nullptr, "MyRoom"}, // not what was typed over another room
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.room);
-        m_world->Console(std::string("loadroom ") + c.room + " false");
-        ASSERT_EQ(Room(), c.room);
+        SCOPED_TRACE(c.room ? c.room : "the same room");
+        if (c.room)
+        {
+            m_world->Console(std::string("loadroom ") + c.room + " false");
+            ASSERT_EQ(Room(), c.room);
+        }
         OpenDialog(SaveRoomMenu::THEN_NOTHING);
         EXPECT_EQ(Box(), c.box);
+        if (c.typed)
+            TypeName(c.typed);
         ASSERT_TRUE(m_world->Click(kDialog, "CancelButton"));
         WaitClosed();
     }
