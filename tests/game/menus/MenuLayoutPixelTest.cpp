@@ -17,6 +17,7 @@
 #include "game/menus/CreateProfileMenu.h"
 #include "game/menus/CreatorMenu.h"
 #include "game/menus/EscapeMenu.h"
+#include "game/menus/GameSplashMenu.h"
 #include "game/menus/MainMenu.h"
 #include "game/menus/SaveRoomMenu.h"
 #include "game/room/CPuzzle.h"
@@ -263,6 +264,7 @@ TEST_F(MenuLayoutPixelTest, EveryMessageStandsInsideTheMessageStrip)
         QUORB::VeiledDialog::kSpaceAtEndText,
         QUORB::VeiledDialog::RefusedCharacterText("\u00F6"),
         QUORB::CreatorMenu::kLastTypeText,
+        QUORB::GameSplashMenu::kSettingsKeptText,
         // The editor's refusals (the widget manipulation's).
         "There is a Target Objective in play",
         "You can only place at most 1 QUORB.",
