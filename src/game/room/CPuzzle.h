@@ -6,6 +6,9 @@
 // frames after a rebuild the connections are re-snapped) and simulating while physics runs
 // (objectives evaluated every frame; a failure, or the completion of what is required, opens
 // "ScoreMenu", which reads ComputeScore). The puzzle never switches physics itself.
+//
+// CPuzzle.cpp holds the play (objectives, budget, update, play, reset, reload, snapshots);
+// CPuzzleFile.cpp the "Puzzle" element read and written and how much of the last file was taken.
 #pragma once
 
 #include "game/room/GobDescription.h"
@@ -226,6 +229,10 @@ private:
     static Gob* CreateDescribed(const GobDescription& description);
     // The editor's selection and grabbed objects dropped after a rebuild.
     static void ResetManipulator();
+    // Immovable, and its saved copy, as the editor leaves every widget and star object.
+    static void SetImmovable(Gob* gob, bool immovable);
+    // An object and, for a widget, the end nodes it holds.
+    static void KillWithEndNodes(Gob* gob);
     // Ends the puzzle: the failed flag and "ScoreMenu" opened.
     void End(bool failed);
     // The entry's objective object. One that is gone turns an active entry inactive, with one
