@@ -10,20 +10,6 @@ namespace plat::detail
 {
 namespace
 {
-bool RectInside(const RECT& r, UINT width, UINT height)
-{
-    return r.left >= 0 && r.top >= 0 && r.left < r.right && r.top < r.bottom &&
-           static_cast<UINT>(r.right) <= width && static_cast<UINT>(r.bottom) <= height;
-}
-
-RECT WholeRect(UINT width, UINT height)
-{
-    RECT r;
-    r.right = static_cast<std::int32_t>(width);
-    r.bottom = static_cast<std::int32_t>(height);
-    return r;
-}
-
 template <typename T> HRESULT HandOut(T* object, T** out)
 {
     object->AddRef();

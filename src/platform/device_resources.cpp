@@ -7,8 +7,6 @@
 
 namespace plat::detail
 {
-namespace
-{
 bool RectInside(const RECT& r, UINT width, UINT height)
 {
     return r.left >= 0 && r.top >= 0 && r.left < r.right && r.top < r.bottom &&
@@ -22,7 +20,6 @@ RECT WholeRect(UINT width, UINT height)
     r.bottom = static_cast<std::int32_t>(height);
     return r;
 }
-} // namespace
 
 // ---- DeviceLink -------------------------------------------------------------------------------
 

@@ -20,6 +20,11 @@ namespace plat::detail
 {
 class DeviceBase;
 
+// Whether the rectangle is a non-empty one inside a surface of that size.
+bool RectInside(const RECT& r, UINT width, UINT height);
+// The whole of a surface of that size.
+RECT WholeRect(UINT width, UINT height);
+
 // Shared by a device and everything it made, so a resource can outlive its device.
 struct DeviceLink
 {

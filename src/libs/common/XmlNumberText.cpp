@@ -22,6 +22,21 @@ bool OnlyBlanksFrom(const char* text)
     }
     return *text == '\0';
 }
+
+// Past the leading blanks and one optional sign: where the digits should begin.
+const char* AfterBlanksAndSign(const char* text, bool* negative)
+{
+    while (IsBlank(*text))
+    {
+        ++text;
+    }
+    *negative = *text == '-';
+    if (*text == '+' || *text == '-')
+    {
+        ++text;
+    }
+    return text;
+}
 } // namespace
 
 namespace common
@@ -31,16 +46,8 @@ namespace common
 // follows the digits.
 bool ParseXmlInteger(const char* text, std::int64_t* value)
 {
-    while (IsBlank(*text))
-    {
-        ++text;
-    }
     bool negative = false;
-    if (*text == '+' || *text == '-')
-    {
-        negative = *text == '-';
-        ++text;
-    }
+    text = AfterBlanksAndSign(text, &negative);
     if (*text < '0' || *text > '9')
     {
         return false;
@@ -84,16 +91,8 @@ bool ParseXmlInteger(const char* text, std::int64_t* value)
 // no field can use.
 bool ParseXmlFloat(const char* text, float* value)
 {
-    while (IsBlank(*text))
-    {
-        ++text;
-    }
     bool negative = false;
-    if (*text == '+' || *text == '-')
-    {
-        negative = *text == '-';
-        ++text;
-    }
+    text = AfterBlanksAndSign(text, &negative);
     if (*text == '+' || *text == '-')
     {
         return false;
