@@ -2,12 +2,17 @@
 
 #include <cstring>
 
+#include <sys/time.h>
+
 namespace plat
 {
 namespace
 {
 volatile std::sig_atomic_t s_requested = 0;
-bool s_watching = false;
+volatile std::sig_atomic_t s_signal = 0; // the request's signal
+volatile std::sig_atomic_t s_watching = 0;
+long s_graceMicroseconds = 500000;
+struct sigaction s_previousAlarm;
 
 // The signals watched, and their handlers before the watch.
 constexpr int kSignals[] = {SIGTERM, SIGINT};
@@ -21,14 +26,29 @@ int IndexOf(int signal)
             return i;
     return -1;
 }
+
+// Arms the grace timer (async-signal-safe), or disarms it with 0.
+void SetGraceTimer(long microseconds)
+{
+    struct itimerval timer;
+    std::memset(&timer, 0, sizeof timer);
+    timer.it_value.tv_sec = microseconds / 1000000;
+    timer.it_value.tv_usec = microseconds % 1000000;
+    ::setitimer(ITIMER_REAL, &timer, nullptr);
+}
 } // namespace
 
 TerminationWatch::TerminationWatch()
 {
     if (s_watching)
         return;
-    s_watching = true;
+    s_watching = 1;
     m_installed = true;
+    struct sigaction grace;
+    std::memset(&grace, 0, sizeof grace);
+    grace.sa_handler = &TerminationWatch::OnGraceOver;
+    sigemptyset(&grace.sa_mask);
+    ::sigaction(SIGALRM, &grace, &s_previousAlarm);
     for (int i = 0; i < kSignalCount; ++i)
     {
         struct sigaction watch;
@@ -59,7 +79,9 @@ TerminationWatch::~TerminationWatch()
             now.sa_sigaction == &TerminationWatch::OnSignal)
             ::sigaction(kSignals[i], &s_previous[i], nullptr);
     }
-    s_watching = false;
+    s_watching = 0;
+    SetGraceTimer(0);
+    ::sigaction(SIGALRM, &s_previousAlarm, nullptr);
 }
 
 bool TerminationWatch::TerminationRequested()
@@ -70,23 +92,45 @@ bool TerminationWatch::TerminationRequested()
 void TerminationWatch::Forget()
 {
     s_requested = 0;
+    s_signal = 0;
+}
+
+long TerminationWatch::SetGrace(long microseconds)
+{
+    const long before = s_graceMicroseconds;
+    s_graceMicroseconds = microseconds > 0 ? microseconds : 1;
+    return before;
+}
+
+void TerminationWatch::OnGraceOver(int)
+{
+    if (!s_watching || !s_requested)
+        return;
+    ::signal(s_signal, SIG_DFL);
+    ::raise(s_signal);
 }
 
 void TerminationWatch::OnSignal(int signal, siginfo_t* info, void* context)
 {
-    s_requested = 1;
     const int i = IndexOf(signal);
     if (i < 0)
         return;
     const struct sigaction& previous = s_previous[i];
+    if (!(previous.sa_flags & SA_SIGINFO) && previous.sa_handler == SIG_IGN)
+        return;
+    // The first request starts the grace; the work may end well before it, which disarms it.
+    if (!s_requested)
+    {
+        s_signal = signal;
+        s_requested = 1;
+        SetGraceTimer(s_graceMicroseconds);
+    }
     if (previous.sa_flags & SA_SIGINFO)
     {
         if (previous.sa_sigaction)
             previous.sa_sigaction(signal, info, context);
         return;
     }
-    if (previous.sa_handler == SIG_IGN)
-        return;
     if (previous.sa_handler == SIG_DFL)
     {
         // The default action, as without the watch: the signal is raised again once this handler

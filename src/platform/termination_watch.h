@@ -4,6 +4,9 @@
 // the window library's handler, which queues the quit the game ends on once its frames run, or
 // the default action, which ends the program at once. A signal that was ignored stays ignored.
 // The note stays once made: the program is ending, and work that asks later is stopped too.
+// Work stops where it asks for the note; one long call that never asks (a backtracking pattern
+// in the Lua library) would hold the end as long as it runs, so a request still unanswered after
+// a grace (half a second) while the watch lives ends the program with the signal's default action.
 #pragma once
 
 #include <csignal>
@@ -26,9 +29,13 @@ public:
     static bool TerminationRequested();
     // For tests: forgets the request, so the next test starts without one.
     static void Forget();
+    // For tests: the grace in microseconds (500,000 unless set); returns the one it replaces.
+    static long SetGrace(long microseconds);
 
 private:
     static void OnSignal(int signal, siginfo_t* info, void* context);
+    // The grace ran out while the watch lives: the noted signal's default action.
+    static void OnGraceOver(int);
 
     bool m_installed = false;
 };

@@ -8,11 +8,13 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/stat.h>
@@ -753,6 +755,19 @@ int AskToEnd(lua_State*)
     std::raise(SIGTERM);
     return 0;
 }
+// Asks to end a quarter of a second later, from another thread: while the script is inside one
+// long call into C that never looks at the budget.
+int AskToEndDuringTheNextCall(lua_State*)
+{
+    std::thread(
+        []
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            ::kill(::getpid(), SIGTERM);
+        })
+        .detach();
+    return 0;
+}
 } // namespace
 
 TEST_F(LuaUtilTest, ASigtermWhileAScriptRunsStopsIt)
@@ -795,6 +810,20 @@ TEST_F(LuaUtilTest, ASigtermWhileAScriptRunsStopsIt)
     EXPECT_EXIT(
         {
             LuaUtil::Instance().RunScript("Killed.lua");
+            std::exit(0);
+        },
+        ::testing::KilledBySignal(SIGTERM), "");
+
+    // One backtracking search takes seconds in C and never looks at the request: once the grace
+    // is over the program ends all the same, though the handler before the run only counted it.
+    lua.RegisterFunction("AskToEndDuringTheNextCall", &AskToEndDuringTheNextCall);
+    WriteFile("Held.lua", "local s = string.rep('a', 80000) AskToEndDuringTheNextCall() "
+                          "string.find(s, 'a*b')\n");
+    EXPECT_EXIT(
+        {
+            plat::TerminationWatch::SetGrace(20000);
+            ::sigaction(SIGTERM, &counting, nullptr);
+            LuaUtil::Instance().RunScript("Held.lua");
             std::exit(0);
         },
         ::testing::KilledBySignal(SIGTERM), "");
