@@ -9,7 +9,8 @@
 # the same work every time on one commit in one checkout folder: the same seed and input count, no
 # corpus reloading, leaks looked for at its end, address randomisation off where the machine allows
 # it, the same <work>/files path, and the program started in <work> with the same arguments and
-# environment.
+# environment. What a target reads from the file system is the machine's, so a target whose
+# inputs carry it fixes it itself (fuzz_save_journal: its files' inode numbers and times).
 # Findings are kept from run to run. Each one this run wrote is named at the end with the command
 # that replays it as this run ran it, ready for a fresh shell (a bounded run's: from its work
 # folder, with the same relative names, environment and limits), and its bytes in base64 when it
