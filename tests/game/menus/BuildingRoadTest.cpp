@@ -82,6 +82,19 @@ protected:
 
     void Click(const char* menu, const std::string& unit) { ASSERT_TRUE(m_world->Click(menu, unit)) << unit; }
 
+    // The player's road into a room of the list in the editor: "Editor" in the main menu, then
+    // the room's entry, rested on (which loads it) and pressed, up to the open look-at menu.
+    void EnterInTheEditor(const std::string& room)
+    {
+        ASSERT_TRUE(m_world->Send("MainMenu", MSG_OpenMenu));
+        ASSERT_TRUE(WaitFor("MainMenu", kOpen));
+        Click("MainMenu", "Editor");
+        ASSERT_TRUE(WaitFor("RoomSelectionMenu", kOpen));
+        ASSERT_TRUE(m_world->Hover("RoomSelectionMenu", "ButtonU:" + room, 0.1));
+        Click("RoomSelectionMenu", "ButtonU:" + room);
+        ASSERT_TRUE(WaitFor("PuzzleLookAtMenu", kOpen));
+    }
+
     Strings Texts() const
     {
         Strings texts;
@@ -275,13 +288,7 @@ TEST_F(BuildingRoad, ARoomLeftUnsavedIsShownAsItsFilesHoldIt)
 {
     Boot(RoadSetup());
     QUORB::CQUORB& game = m_world->Game();
-    ASSERT_TRUE(m_world->Send("MainMenu", MSG_OpenMenu));
-    ASSERT_TRUE(WaitFor("MainMenu", kOpen));
-    Click("MainMenu", "Editor");
-    ASSERT_TRUE(WaitFor("RoomSelectionMenu", kOpen));
-    ASSERT_TRUE(m_world->Hover("RoomSelectionMenu", "ButtonU:EmptyRoom.xml", 0.1));
-    Click("RoomSelectionMenu", "ButtonU:EmptyRoom.xml");
-    ASSERT_TRUE(WaitFor("PuzzleLookAtMenu", kOpen));
+    ASSERT_NO_FATAL_FAILURE(EnterInTheEditor("EmptyRoom.xml"));
     EXPECT_FALSE(game.GetRoom()->IsModified());
     Click("PuzzleLookAtMenu", "StartPuzzleButton");
     ASSERT_TRUE(WaitFor("CreatorMenu", kOpen));
@@ -528,13 +535,7 @@ TEST_F(BuildingRoad, ANewRoomAfterASavedOneIsNamedAndReadAsANewRoom)
     setup.files["files/xmlfiles/QUORBSettings.xml"] = roommenutest::SettingsXml({}, {"Lab.xml"});
     Boot(setup);
     QUORB::CQUORB& game = m_world->Game();
-    ASSERT_TRUE(m_world->Send("MainMenu", MSG_OpenMenu));
-    ASSERT_TRUE(WaitFor("MainMenu", kOpen));
-    Click("MainMenu", "Editor");
-    ASSERT_TRUE(WaitFor("RoomSelectionMenu", kOpen));
-    ASSERT_TRUE(m_world->Hover("RoomSelectionMenu", "ButtonU:Lab.xml", 0.1));
-    Click("RoomSelectionMenu", "ButtonU:Lab.xml");
-    ASSERT_TRUE(WaitFor("PuzzleLookAtMenu", kOpen));
+    ASSERT_NO_FATAL_FAILURE(EnterInTheEditor("Lab.xml"));
     ASSERT_EQ(Text("PuzzleLookAtMenu", "StartPuzzleText"), "Edit Puzzle");
 
     Click("BackMenu", "NewRoomButton");
