@@ -127,10 +127,9 @@ void RoomSelectionMenu::OnButtonPressed(const std::string& name)
     if (game)
         game->ClearCameraFlags(kOrbitFlag);
     SendMsgToSelf(MSG_CloseMenu, MSG_SCOPE_SUBSTATE);
-    // A room is entered on its front face, wherever the circling camera happened to look: the
-    // campaign's rooms begin their lessons there.
-    if (CRoom* room = game ? game->GetRoom() : nullptr)
-        room->FocusFace(0);
+    // The camera turns from where it circled to the next face on the right.
+    if (game)
+        game->AutoFocusToPuzzle(true);
 }
 
 void RoomSelectionMenu::OnClosed()

@@ -7,6 +7,7 @@
 #include "common/InputEvent.h"
 #include "common/math/Matrix4.h"
 #include "common/math/Plane.h"
+#include "common/math/Quad.h"
 #include "common/math/Vector3.h"
 #include "engine/Gob.h"
 #include "engine/GobManager.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -220,6 +222,56 @@ TEST(GameCamera, WhileALookAtGlideRunsTheMenusCloseEveryFrame)
     EXPECT_EQ(game.GetFocusedFace(), 1);
     EXPECT_TRUE(camera.AreMenusShown()) << "at the face the menus open again";
     EXPECT_EQ(world.MessageCount(kLookAtMenu, MSG_OpenMenu), 1u);
+}
+
+// A face more than kStraightGlideDegrees round from the view is reached through the point halfway
+// round the eye: a straight glide across the room would run the look-at point past the eye and
+// swing the view through the floor. The view turns one way, the short way round, and ends on the
+// face's middle.
+TEST(GameCamera, AGlideToAFaceFarRoundTurnsTheShortWayAndKeepsAwayFromTheEye)
+{
+    gametest::GameTestWorld world;
+    ASSERT_TRUE(world.Booted());
+    world.Frames(3);
+    QUORB::CCamera& camera = *world.Game().GetGameCamera();
+    QUORB::CRoom& room = *world.Game().GetRoom();
+    auto yaw = [&]()
+    {
+        const math::Vector3 d = camera.GetLookAt() - camera.GetEyePosition();
+        return std::atan2(d.x, d.z) * 180.0f / 3.14159265f;
+    };
+    const struct
+    {
+        float from; // degrees right of the front face
+        unsigned face;
+    } cases[] = {{170.0f, 0}, {185.0f, 0}, {20.0f, 2}, {300.0f, 1}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.from);
+        const float a = c.from * 3.14159265f / 180.0f;
+        camera.SetLookAt(math::Vector3(20.0f * std::sin(a), 0.0f, 20.0f * std::cos(a)));
+        world.Frame();
+        const float shortWay = std::remainder(90.0f * static_cast<float>(c.face) - yaw(), 360.0f);
+        ASSERT_GT(std::fabs(shortWay), QUORB::CCamera::kStraightGlideDegrees);
+        room.FocusFace(c.face);
+        float nearest = 1e9f;
+        float previous = yaw();
+        bool monotonic = true;
+        for (int frame = 0; frame < 60 && camera.IsInterpolating(); ++frame)
+        {
+            world.Frame();
+            nearest = std::min(nearest, (camera.GetLookAt() - camera.GetEyePosition()).Length());
+            const float now = yaw();
+            const float step = std::remainder(now - previous, 360.0f);
+            monotonic = monotonic && (step == 0.0f || (step > 0.0f) == (shortWay > 0.0f));
+            previous = now;
+        }
+        EXPECT_FALSE(camera.IsInterpolating()) << "the glide ends within two seconds";
+        const math::Quad& target = room.GetFace(c.face);
+        ExpectNear(camera.GetLookAt(), (target.p0 + target.p2) * 0.5f, 1e-3f, "on the face's middle");
+        EXPECT_GT(nearest, 10.0f) << "the look-at point stays well away from the eye";
+        EXPECT_TRUE(monotonic) << "the view turns one way, the short way round";
+    }
 }
 
 TEST(GameCamera, UpTurns)

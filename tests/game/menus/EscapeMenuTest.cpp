@@ -389,6 +389,14 @@ protected:
         Click("RoomSelectionMenu", "ButtonU:Lab.xml");
         ASSERT_TRUE(WaitFor("PuzzleLookAtMenu", kOpen));
         ASSERT_EQ(Game().GetRoom()->GetRoomName(), "Lab.xml");
+        // The arrows turn the room to its front face, whose puzzle the tests change.
+        for (int turn = 0; turn < 3 && Game().GetFocusedFace() != 0; ++turn)
+        {
+            Click("PuzzleLookAtMenu", "RightArrow");
+            m_world->Step();
+            ASSERT_TRUE(WaitFor("PuzzleLookAtMenu", kOpen));
+        }
+        ASSERT_EQ(Game().GetFocusedFace(), 0);
         m_lab = ReadWhole("files/rooms/Lab.xml");
     }
 

@@ -1,7 +1,7 @@
 // The room-selection panel in the booted game: its list built from the game's room lists and
 // grown by the rooms saved later, the slide in with the camera circling, resting on a room to
-// load it, the press that slides the panel out and turns the camera to the room's front face,
-// and the scroll bar paging a long list.
+// load it, the press that slides the panel out and turns the camera to the next face on the
+// right of where it circled, and the scroll bar paging a long list.
 #include "MenuTestWorld.h"
 #include "RoomMenuFixtures.h"
 
@@ -293,7 +293,7 @@ TEST_F(RoomSelectionMenuTest, APressSlidesThePanelOutAndTurnsTheCameraToAFaceOfT
         },
         3.0));
     EXPECT_FALSE(openedWhileTurning);
-    EXPECT_EQ(m_world->Game().GetFocusedFace(), 0);
+    EXPECT_GE(m_world->Game().GetFocusedFace(), 0);
 }
 
 // A locked room is listed, but a press on it enters nothing: neither it nor the room loaded
@@ -311,36 +311,48 @@ TEST_F(RoomSelectionMenuTest, APressOnALockedRoomLeavesTheListOpen)
     EXPECT_TRUE(Orbiting());
 }
 
-// Wherever the circling camera looks when a room is pressed, the room is entered on its front
-// face, where the campaign's first lesson is; the turn goes the short way round and the view
-// never swings past the eye (a straight glide across the room would run the look-at point
-// through it).
-TEST_F(RoomSelectionMenuTest, APressEntersTheRoomOnItsFrontFaceTheShortWayRound)
+// A press turns the camera from where it circled to the next face on its right: the face it
+// nearly looks at when it comes from the left of it, the one after when it looks straight at a
+// face or has passed it. The turn goes one way, the short way round, and the look-at point stays
+// well away from the eye.
+TEST_F(RoomSelectionMenuTest, APressTurnsTheCameraToTheNextFaceOnTheRightOfTheView)
 {
     Boot({"Alpha.xml"}, {}, {"Alpha.xml"});
     Open();
     ASSERT_TRUE(m_world->Hover(kMenu, "ButtonC:Alpha.xml", 0.1));
     ASSERT_EQ(LoadedRoom(), "Alpha.xml");
     const QUORB::CCamera& camera = *m_world->Game().GetGameCamera();
-    const math::Quad& front = m_world->Game().GetRoom()->GetFace(0);
-    const math::Vector3 frontMiddle = (front.p0 + front.p2) * 0.5f;
     auto yaw = [&]()
     {
         const math::Vector3 d = camera.GetLookAt() - camera.GetEyePosition();
         return std::atan2(d.x, d.z) * 180.0f / 3.14159265f;
     };
-    for (const float angle : {20.0f, 100.0f, 170.0f, 185.0f, 260.0f, 340.0f})
+    const struct
     {
-        SCOPED_TRACE(angle);
+        float angle; // degrees the orbit has turned right of the front face
+        int face;    // the face the camera turns to
+    } cases[] = {
+        {20.0f, 1},  // past the front
+        {89.9f, 2},  // straight at the right face
+        {170.0f, 2}, // coming up to the back
+        {185.0f, 3}, // just past the back
+        {260.0f, 3}, // coming up to the left
+        {340.0f, 0}, // coming up to the front: round past 360
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.angle);
         if (m_world->MenuState(kMenu) != BaseMenu::STATE_Open)
             Open();
         // The orbit's next step looks this way.
-        QUORB::CCamera::SetOrbitAngle(angle);
+        QUORB::CCamera::SetOrbitAngle(c.angle);
         m_world->Step();
         ASSERT_TRUE(m_world->Click(kMenu, "ButtonC:Alpha.xml"));
-        // The circling stops with the press; from there on the view only turns to the front.
+        // The circling stops with the press; from there on the view only turns to the face.
+        const math::Quad& target = m_world->Game().GetRoom()->GetFace(static_cast<unsigned>(c.face));
+        const math::Vector3 middle = (target.p0 + target.p2) * 0.5f;
         const float start = yaw();
-        const float shortWay = std::remainder(0.0f - start, 360.0f);
+        const float shortWay = std::remainder(90.0f * static_cast<float>(c.face) - start, 360.0f);
         float nearest = 1e9f;
         float previous = start;
         bool monotonic = true;
@@ -355,8 +367,9 @@ TEST_F(RoomSelectionMenuTest, APressEntersTheRoomOnItsFrontFaceTheShortWayRound)
                 return !camera.IsInterpolating();
             },
             2.0));
-        EXPECT_EQ(m_world->Game().GetFocusedFace(), 0);
-        EXPECT_NEAR((camera.GetLookAt() - frontMiddle).Length(), 0.0f, 1e-3f);
+        EXPECT_EQ(m_world->Game().GetFocusedFace(), c.face);
+        EXPECT_NEAR((camera.GetLookAt() - middle).Length(), 0.0f, 1e-3f);
+        EXPECT_GT(shortWay, 0.0f) << "the face is on the right";
         EXPECT_GT(nearest, 10.0f) << "the look-at point stays well away from the eye";
         EXPECT_TRUE(monotonic) << "the view turns one way, the short way round";
         ASSERT_TRUE(m_world->RunUntil(
