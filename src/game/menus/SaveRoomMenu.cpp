@@ -20,6 +20,8 @@ const char* const SaveRoomMenu::kTakenNameText = "A room with that name already 
 const char* const SaveRoomMenu::kSaveFailedText = "The room could not be saved.";
 const char* const SaveRoomMenu::kReadInPartText =
     "Part of this room could not be read: save it under a new name.";
+const char* const SaveRoomMenu::kBuiltInPartText =
+    "Part of this room could not be built: save it under a new name.";
 const char* const SaveRoomMenu::kSavedText = "Room Saved.";
 
 namespace
@@ -111,10 +113,14 @@ void SaveRoomMenu::Save()
     }
     if (!game->SaveRoom(name + ".xml"))
     {
-        // The files the room was read from in part stay as they are; a new name saves it whole.
+        // The files the room was read from in part, or whose objects the game could not build
+        // whole, stay as they are; a new name saves the room as the game holds it.
         const CRoom* room = game->GetRoom();
-        SendTextToMenu(MenuTable::kMessageWindowMenu, MSG_SendTextMessage,
-                       room && room->KeepsFilesOf(name + ".xml") ? kReadInPartText : kSaveFailedText);
+        const std::string file = name + ".xml";
+        const char* why = !room || !room->KeepsFilesOf(file)  ? kSaveFailedText
+                          : room->KeepsFilesBuiltInPart(file) ? kBuiltInPartText
+                                                              : kReadInPartText;
+        SendTextToMenu(MenuTable::kMessageWindowMenu, MSG_SendTextMessage, why);
         return;
     }
     Leave(true);

@@ -37,9 +37,13 @@ public:
     static const char* const kCampaignNameText; // "That name belongs to a campaign room."
     static const char* const kTakenNameText;    // "A room with that name already exists."
     static const char* const kSaveFailedText;   // "The room could not be saved."
-    // The room's files under that name could be read only in part, so they are kept as they are.
-    static const char* const
-        kReadInPartText;                 // "Part of this room could not be read: save it under a new name."
+    // The room's files under that name could be read only in part, so they are kept as they are:
+    // "Part of this room could not be read: save it under a new name."
+    static const char* const kReadInPartText;
+    // They were read whole, but the game could not build all of their objects whole (its own
+    // templates lack a component), so a save over them would lose part of them: "Part of this
+    // room could not be built: save it under a new name."
+    static const char* const kBuiltInPartText;
     static const char* const kSavedText; // "Room Saved."
 
     // The rooms a typed name is checked against.

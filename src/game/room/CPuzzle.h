@@ -151,8 +151,10 @@ public:
     // the world cannot hold is left out, each with one line. Whatever the element holds that the
     // puzzle does not take (a description that does not read, of an archetype no object is built
     // from, outside the world or past the bound, an element of no list, a description under
-    // another tag, never taken for a count) is said in GetPartlyReadWhy; a count or a field that
-    // is damaged costs no object and is not.
+    // another tag, never taken for a count), and an object built without a part of its
+    // description (GobDescription::WhatGobCannotHold: a template that lost the component for its
+    // place, its widget data or its objective), is said in GetPartlyReadWhy; a count or a field
+    // that is damaged costs no object and is not.
     bool Read(const TiXmlNode* node);
     // Appends the "Puzzle" element describing the live objects; false, writing nothing, for a
     // null or non-element parent and for a puzzle that holds more than kMaxObjects (a file that
@@ -178,6 +180,13 @@ public:
     const std::string& GetPartlyReadFile() const { return m_partlyReadFile; }
     FileRead GetFileRead() const { return m_fileRead; }
     std::string GetPartlyReadWhy() const;
+    // Read in part for one reason alone: the file was taken whole, but objects built from it came
+    // out without a part of their description (the game's own templates lack a component).
+    bool IsBuiltInPartOnly() const
+    {
+        return m_fileRead == FileRead::InPart && m_objectsShort > 0 && m_objectsLeftOut == 0 &&
+               m_elementsLeftOut == 0;
+    }
     // Names the file the last read was of; `how` replaces how much was taken, and an InPart keeps
     // the counts of what Read left out.
     void SetPartlyRead(const std::string& path, FileRead how);
@@ -251,6 +260,7 @@ private:
     FileRead m_fileRead = FileRead::Whole;
     std::uint32_t m_objectsLeftOut = 0;  // by the last Read
     std::uint32_t m_elementsLeftOut = 0; // by the last Read
+    std::uint32_t m_objectsShort = 0;    // by the last Read: built without part of their description
     std::unique_ptr<PuzzleSnapshot> m_loadedSnapshot;
     PuzzleSnapshot m_playSnapshot;
     bool m_hasWater = false;

@@ -63,15 +63,21 @@ XmlListWalk ListWalk(const PuzzleList& list)
 }
 
 // Why a puzzle file read in part is kept as it is: "read in part (2 objects and 1 unknown element
-// left out)".
-std::string LeftOutText(std::uint32_t objects, std::uint32_t elements)
+// left out)", "read in part (3 objects built without part of their description)", or both parts
+// joined by ", ".
+std::string LeftOutText(std::uint32_t objects, std::uint32_t elements, std::uint32_t objectsShort)
 {
     auto some = [](std::uint32_t count, const char* what)
     { return std::to_string(count) + " " + what + (count == 1 ? "" : "s"); };
     std::string what = objects > 0 ? some(objects, "object") : std::string();
     if (elements > 0)
         what += (what.empty() ? "" : " and ") + some(elements, "unknown element");
-    return "read in part (" + what + " left out)";
+    if (!what.empty())
+        what += " left out";
+    if (objectsShort > 0)
+        what += (what.empty() ? "" : ", ") + some(objectsShort, "object") + " built without part of " +
+                (objectsShort == 1 ? "its" : "their") + " description";
+    return "read in part (" + what + ")";
 }
 } // namespace
 
@@ -80,7 +86,7 @@ std::string CPuzzle::GetPartlyReadWhy() const
     switch (m_fileRead)
     {
     case FileRead::InPart:
-        return LeftOutText(m_objectsLeftOut, m_elementsLeftOut);
+        return LeftOutText(m_objectsLeftOut, m_elementsLeftOut, m_objectsShort);
     case FileRead::Unreadable:
         return "it could not be read";
     case FileRead::Whole:
@@ -97,6 +103,7 @@ void CPuzzle::SetPartlyRead(const std::string& path, FileRead how)
     {
         m_objectsLeftOut = 0;
         m_elementsLeftOut = 0;
+        m_objectsShort = 0;
     }
 }
 
@@ -166,6 +173,7 @@ bool CPuzzle::Read(const TiXmlNode* node)
     // What the file holds that the puzzle does not take: a save over it would lose them.
     std::uint32_t objectsLeftOut = 0;
     std::uint32_t elementsLeftOut = 0;
+    std::uint32_t objectsShort = 0; // built, but without a part of their description
     for (; child != nullptr; child = XmlNextSiblingElement(child))
     {
         if (child->ValueStr() != "GobDescription")
@@ -248,13 +256,26 @@ bool CPuzzle::Read(const TiXmlNode* node)
             ++objectsLeftOut;
             continue;
         }
+        // Built without a part of its description (a template that lost a component): a save
+        // would write the object without it, so the file is kept as it is.
+        if (const std::string lost = GobDescription::WhatGobCannotHold(gob, description); !lost.empty())
+        {
+            ReportGameFileFault(
+                "CPuzzle::Read", child,
+                "the \"" + description.archetypeName + "\" at " + DescribeTransform(description) +
+                    " is built without " + lost +
+                    ": its template gives it no component for that; the file is kept as it is");
+            ++objectsShort;
+        }
         take(list, gob, description);
     }
     for (const XmlListWalk& walk : tallies)
         walk.Report("CPuzzle::Read", element, ReportGameFileFault);
     m_objectsLeftOut = objectsLeftOut;
     m_elementsLeftOut = elementsLeftOut;
-    SetPartlyRead(std::string(), objectsLeftOut + elementsLeftOut > 0 ? FileRead::InPart : FileRead::Whole);
+    m_objectsShort = objectsShort;
+    SetPartlyRead(std::string(),
+                  objectsLeftOut + elementsLeftOut + objectsShort > 0 ? FileRead::InPart : FileRead::Whole);
     m_rebuildPending = true;
     m_rebuildFrames = 0;
     return true;

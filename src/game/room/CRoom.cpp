@@ -252,14 +252,15 @@ void CRoom::LoadPuzzles(const RoomData& roomData, const std::string& roomFile)
     dorvo::gfx::CLightsManager::Instance().SetLight(roomData.light);
 }
 
-void CRoom::NoteReadInPart(const std::string& path, const std::string& why, const std::string& by)
+void CRoom::NoteReadInPart(const std::string& path, const std::string& why, const std::string& by,
+                           bool builtInPart)
 {
     if (path.empty())
         return;
     for (const FileReadInPart& file : m_readInPart)
         if (IsOneFile(file.path, path) && IsOneFile(file.by, by))
             return;
-    m_readInPart.push_back(FileReadInPart{path, why, by});
+    m_readInPart.push_back(FileReadInPart{path, why, by, builtInPart});
 }
 
 void CRoom::ForgetReadsBy(const std::string& by)
@@ -291,14 +292,15 @@ void CRoom::NoteReadInPart(const CPuzzle& puzzle, const std::string& roomFile)
     const std::string& path = puzzle.GetPartlyReadFile();
     if (path.empty())
         return;
-    NoteReadInPart(path, puzzle.GetPartlyReadWhy(), path);
+    const bool builtInPart = puzzle.IsBuiltInPartOnly();
+    NoteReadInPart(path, puzzle.GetPartlyReadWhy(), path, builtInPart);
     // Saved under its own name the room would name new puzzle files in place of this one.
     const std::size_t slash = path.find_last_of('/');
     const bool unread = puzzle.GetFileRead() == CPuzzle::FileRead::Unreadable;
     NoteReadInPart(roomFile,
                    "its puzzle " + path.substr(slash == std::string::npos ? 0 : slash + 1) +
                        (unread ? " could not be read" : " was read in part"),
-                   roomFile);
+                   roomFile, builtInPart);
 }
 
 std::string CRoom::KeptAsItIs(const std::string& why)
@@ -306,21 +308,43 @@ std::string CRoom::KeptAsItIs(const std::string& why)
     return why + "; kept as it is: save it under a new name";
 }
 
-std::string CRoom::WhyKeptAsRead(const std::string& path) const
+const CRoom::FileReadInPart* CRoom::KeptAsRead(const std::string& path) const
 {
     for (const FileReadInPart& file : m_readInPart)
         if (IsOneFile(file.path, path))
-            return file.why;
-    return std::string();
+            return &file;
+    return nullptr;
+}
+
+std::string CRoom::WhyKeptAsRead(const std::string& path) const
+{
+    const FileReadInPart* file = KeptAsRead(path);
+    return file ? file->why : std::string();
+}
+
+const CRoom::FileReadInPart* CRoom::FirstKeptFileOf(const std::string& name) const
+{
+    auto kept = [this](const std::string& path)
+    {
+        const FileReadInPart* file = KeptAsRead(path);
+        return file != nullptr && !file->why.empty() ? file : nullptr;
+    };
+    const std::string base = RoomBaseName(name);
+    for (std::size_t i = 0; i < m_puzzles.size(); ++i)
+        if (const FileReadInPart* file = kept(CQUORB::GetPuzzlePath() + PuzzleFileName(base, i)))
+            return file;
+    return kept(CQUORB::GetRoomPath() + name);
 }
 
 bool CRoom::KeepsFilesOf(const std::string& name) const
 {
-    const std::string base = RoomBaseName(name);
-    for (std::size_t i = 0; i < m_puzzles.size(); ++i)
-        if (!WhyKeptAsRead(CQUORB::GetPuzzlePath() + PuzzleFileName(base, i)).empty())
-            return true;
-    return !WhyKeptAsRead(CQUORB::GetRoomPath() + name).empty();
+    return FirstKeptFileOf(name) != nullptr;
+}
+
+bool CRoom::KeepsFilesBuiltInPart(const std::string& name) const
+{
+    const FileReadInPart* file = FirstKeptFileOf(name);
+    return file != nullptr && file->builtInPart;
 }
 
 void CRoom::MakeDefaultPuzzles()

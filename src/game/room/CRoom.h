@@ -102,6 +102,10 @@ public:
     static std::string KeptAsItIs(const std::string& why);
     // Whether Save(name) would be refused for writing over such a file.
     bool KeepsFilesOf(const std::string& name) const;
+    // Whether the first such file Save(name) meets (the puzzles in face order, then the room file)
+    // is one read whole whose objects could not all be built whole (CPuzzle::IsBuiltInPartOnly),
+    // or the room file naming such a puzzle.
+    bool KeepsFilesBuiltInPart(const std::string& name) const;
     // Reads ROOM_PATH + name and its puzzles. With skipIfLoaded, the room already loaded under
     // that name is left as it is unless it was changed since: a room left unsaved is shown as its
     // files hold it. A room file that is missing or does not parse changes nothing (one line) and
@@ -142,7 +146,8 @@ private:
     bool IsPuzzleAsFiled(unsigned face) const;
     // Notes a file read only in part, once for each file whose read found it so (`by`: the file
     // itself, or the room file that names it); nothing for an empty path.
-    void NoteReadInPart(const std::string& path, const std::string& why, const std::string& by);
+    void NoteReadInPart(const std::string& path, const std::string& why, const std::string& by,
+                        bool builtInPart = false);
     // Notes the file the puzzle read only in part, if any, and the room file that names it.
     void NoteReadInPart(const CPuzzle& puzzle, const std::string& roomFile);
     // Forgets what the last read of that file found, before it is read again.
@@ -151,13 +156,19 @@ private:
     // puzzle files a save of the room under its name would write are noted.
     void NoteUnreadableRoom(const std::string& name, const std::string& path);
 
-    // A file the game could not take whole, why, and the file whose read found it so.
+    // A file the game could not take whole, why, and the file whose read found it so;
+    // builtInPart: the file was read whole, but objects built from it came out short.
     struct FileReadInPart
     {
         std::string path;
         std::string why;
         std::string by;
+        bool builtInPart = false;
     };
+    // What is noted of the file at that path, or null.
+    const FileReadInPart* KeptAsRead(const std::string& path) const;
+    // The first file Save(name) would refuse to write over, or null.
+    const FileReadInPart* FirstKeptFileOf(const std::string& name) const;
 
     std::vector<std::unique_ptr<CPuzzle>> m_puzzles; // index = face
     int m_focusedFace = -1;

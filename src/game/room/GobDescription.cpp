@@ -15,6 +15,7 @@
 
 #include <array>
 #include <sstream>
+#include <vector>
 
 namespace QUORB
 {
@@ -164,6 +165,31 @@ void GobDescription::ApplyToGob(Gob* gob, const GobDescription& description)
             objectives->SetObjective(description.objective.clone());
             objectives->GetObjective()->ApplyToGob();
         }
+}
+
+std::string GobDescription::WhatGobCannotHold(Gob* gob, const GobDescription& description)
+{
+    // What a save would write of the gob, from a description that holds nothing of its own.
+    GobDescription back;
+    FromGob(gob, back);
+    std::vector<const char*> lost;
+    const math::Quaternion& a = back.orientation;
+    const math::Quaternion& b = description.orientation;
+    const bool samePlace = back.position == description.position && back.scale == description.scale &&
+                           a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+    // A gob with its POVComp holds its place: where its creator puts it is its place.
+    if (GetPOVComp(gob) == nullptr && !samePlace)
+        lost.push_back("its place");
+    if (description.widgetData &&
+        (!back.widgetData || back.widgetData->GetTypeName() != description.widgetData->GetTypeName()))
+        lost.push_back("its widget data");
+    if (description.objective &&
+        (!back.objective || back.objective->GetType() != description.objective->GetType()))
+        lost.push_back("its objective");
+    std::string words;
+    for (std::size_t i = 0; i < lost.size(); ++i)
+        words += std::string(i == 0 ? "" : i + 1 == lost.size() ? " and " : ", ") + lost[i];
+    return words;
 }
 
 bool GobDescription::Read(const TiXmlNode* node, GobDescription& description)

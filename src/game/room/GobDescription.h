@@ -40,6 +40,12 @@ struct GobDescription
     // the components (the old records deleted, the copy's owner set) and applies the widget data
     // to the gob; a description without them leaves the gob's own in place.
     static void ApplyToGob(Gob* gob, const GobDescription& description);
+    // What of the description a gob built from it has no component to hold, so that a
+    // description of the gob (FromGob, what a save writes) would come out without it: its place
+    // (a position, orientation or scale other than a fresh description's, with no POVComp), its
+    // widget data (no widget-data component, or one holding another kind) or its objective
+    // (likewise). In words for a line ("its place and its widget data"); "" when it holds it all.
+    static std::string WhatGobCannotHold(Gob* gob, const GobDescription& description);
 
     // Reads a "GobDescription" element by position. False, with one line, for a null element
     // or one without children; fields past a missing child keep their values. A position's or

@@ -3,7 +3,9 @@
 // name, a new room started and left, back to the room list and the main menu, and after a new
 // start the saved room in the list, its puzzle as it was built. Every menu on the way shows its
 // textures, and the sounds it plays exist. A test run left or saved in the middle keeps the layout
-// laid, and a new room after a saved one is named and labelled as a new room.
+// laid, a new room after a saved one is named and labelled as a new room, and a room the game could
+// not build whole (a template damaged) is saved under a new name only.
+#include "DamagedTemplates.h"
 #include "MenuTestWorld.h"
 #include "PuzzleMenuWorld.h"
 #include "RoomMenuFixtures.h"
@@ -521,6 +523,70 @@ INSTANTIATE_TEST_SUITE_P(TestRunInTheEditor, SaveAndQuitAfterARun,
                              return std::string(std::get<0>(info.param) ? "Changed" : "Unchanged") +
                                     (std::get<1>(info.param) ? "Completed" : "Running");
                          });
+
+// A player's room in a game started with one of its templates damaged, so that some of the room's
+// objects are built without their place or their data: changed in the editor, then "Save & Quit"
+// and "Save" under the room's own name writes nothing, the message strip says why and the dialog
+// stays; under a new name the room is saved and the game ends.
+class SaveAndQuitWithADamagedTemplate : public TestRunInTheEditor,
+                                        public ::testing::WithParamInterface<damagedtemplates::Damage>
+{
+};
+
+TEST_P(SaveAndQuitWithADamagedTemplate, SaysWhyAndKeepsEveryFileOfTheRoom)
+{
+    gametest::MenuTestSetup setup = RoadSetup();
+    damagedtemplates::AddTutorialAsMine(setup.files);
+    setup.files.insert(damagedtemplates::DamagedTemplate(GetParam()));
+    setup.files["files/xmlfiles/QUORBSettings.xml"] =
+        roommenutest::SettingsXml({"Tutorial.xml"}, {"Mine.xml"});
+    Boot(setup);
+    ASSERT_NO_FATAL_FAILURE(EnterInTheEditor("Mine.xml"));
+    Click("PuzzleLookAtMenu", "StartPuzzleButton");
+    ASSERT_TRUE(WaitFor("BudgetMenu", kOpen));
+    Click("BudgetMenu", "IncButton");
+    ASSERT_TRUE(m_world->Game().GetRoom()->IsModified());
+    // Every room and puzzle file with its bytes.
+    auto roomFiles = [this]()
+    {
+        std::map<std::string, std::string> files;
+        for (const char* folder : {"files/rooms", "files/puzzles"})
+            for (const auto& entry :
+                 std::filesystem::recursive_directory_iterator(m_world->Folder() + folder))
+                if (entry.is_regular_file())
+                    files[entry.path().string()] = ReadWhole(entry.path().string());
+        return files;
+    };
+    const std::map<std::string, std::string> before = roomFiles();
+
+    SaveAndQuit();
+    ASSERT_TRUE(WaitFor("SaveRoomMenu", kOpen));
+    EXPECT_EQ(Text("SaveRoomMenu", "EditBox"), "Mine");
+    m_world->ClearMessages();
+    Click("SaveRoomMenu", "SaveButton");
+    EXPECT_EQ(Texts(), Strings({QUORB::SaveRoomMenu::kBuiltInPartText}));
+    // In the strip once the message before it (the main menu's welcome) has gone.
+    EXPECT_TRUE(m_world->RunUntil(
+        [&]()
+        {
+            return State("MessageWindowMenu") == kOpen &&
+                   Text("MessageWindowMenu", "MessageText") == QUORB::SaveRoomMenu::kBuiltInPartText;
+        },
+        10.0));
+    EXPECT_EQ(State("SaveRoomMenu"), kOpen);
+    EXPECT_FALSE(m_world->QuitRequested());
+    EXPECT_TRUE(roomFiles() == before) << "every file keeps its bytes, and none is added";
+
+    SaveInTheDialogAs("Yours");
+    EXPECT_TRUE(m_world->QuitRequested());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DamagedTemplates, SaveAndQuitWithADamagedTemplate,
+    ::testing::Values(damagedtemplates::Damage{"NodeTemplateSize0", "NodeTemplate.xml", "0"},
+                      damagedtemplates::Damage{"QUORBTemplateSizeX", "QUORBTemplate.xml", "x"}),
+    [](const ::testing::TestParamInfo<damagedtemplates::Damage>& info)
+    { return std::string(info.param.name); });
 } // namespace
 
 // A new room from the back row after a room of the author's own: the dialog offers the default

@@ -252,6 +252,7 @@ TEST_F(MenuLayoutPixelTest, EveryMessageStandsInsideTheMessageStrip)
         QUORB::SaveRoomMenu::kTakenNameText,
         QUORB::SaveRoomMenu::kSaveFailedText,
         QUORB::SaveRoomMenu::kReadInPartText,
+        QUORB::SaveRoomMenu::kBuiltInPartText,
         QUORB::CreateProfileMenu::kSaveFailedText,
         QUORB::CreateProfileMenu::kCreatedText,
         QUORB::CreateProfileMenu::LoadedText(longest, false),
