@@ -33,13 +33,17 @@ int Lock(int fd, int injected)
 }
 
 // The lock file opened for its lock: a regular file, never through a link, made when `make`
-// and it is missing (empty: nothing is ever written into it). Opened only to be read, as a lock
-// needs no more: a file that may only be read (mode 0444, or another user's) is still locked.
-// -1, with errno, when it cannot be.
+// and it is missing (empty: nothing is ever written into it). Opened for reading and writing, for
+// a network file system takes flock as a byte-range lock of the whole file, which it grants only
+// on a file open for writing; where writing is refused (a file or folder the user may only read:
+// mode 0444, another user's file, a read-only file system) opened only to be read, which a
+// local file system locks as well. -1, with errno, when it cannot be.
 int OpenLockFile(bool make)
 {
-    const int fd = ::open(RunFolderLock::kLockFile,
-                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (make ? O_CREAT : 0), 0644);
+    const int flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (make ? O_CREAT : 0);
+    int fd = ::open(RunFolderLock::kLockFile, O_RDWR | flags, 0644);
+    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
+        fd = ::open(RunFolderLock::kLockFile, O_RDONLY | flags, 0644);
     struct stat info = {};
     if (fd < 0 || (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)))
         return fd;

@@ -8,9 +8,13 @@
 // folder cannot be opened or locked (a folder the user may enter and write to but not list, a
 // network file system that locks no folder), it is taken on the file "QUORB.lock" in the folder
 // instead, made empty when missing; the holder of the folder takes that file too where it is
-// there already. The file is opened only to be read (a lock needs no more), so copies meet at it
-// wherever it may be read: a file of mode 0444, another user's 0644 file. Only where neither can be
-// locked (a lock file the user may not even read) does the program run unguarded, with one line.
+// there already. The file is opened for reading and writing, though nothing is written into it:
+// a network file system takes flock as a byte-range lock, which it grants only on a file open for
+// writing. Where writing is refused (a file of mode 0444, another user's 0644 file, a read-only
+// file system) it is opened only to be read, which a local file system locks as well, so copies
+// meet at it wherever it may be read. Only where neither can be locked (a lock file the user may
+// not even read, or on such a network file system may only read) does the program run
+// unguarded, with one line.
 // One user's copies take the same road; of two copies with different rights (the superuser's and
 // a user's who cannot list the folder), one that took the folder before the lock file was made is
 // not seen by the other.

@@ -112,15 +112,18 @@ protected:
         char m_held = 0;
     };
 
-    // A copy of the game reduced to its lock (the program RunFolderLockCopy, started afresh) run by
-    // the user `uid` in the working folder, holding it until it is stopped. What it said: 'y' it
-    // runs there, 'n' it was refused, 'x' it could not become the user; 0 it did not start.
+    // A copy of the game reduced to its lock (the program RunFolderLockCopy, or `program`, started
+    // afresh) run by the user `uid` and group `gid` in the working folder, holding it until it is
+    // stopped. What it said: 'y' it runs there, 'n' it was refused, 'x' it could not become the
+    // user; 0 it did not start.
     class Copy
     {
     public:
-        explicit Copy(unsigned uid)
+        explicit Copy(unsigned uid) : Copy(uid, uid, RUN_FOLDER_LOCK_COPY) {}
+        Copy(unsigned uid, unsigned gid, const char* program)
         {
-            const std::string id = std::to_string(uid);
+            const std::string user = std::to_string(uid);
+            const std::string group = std::to_string(gid);
             int answer[2] = {-1, -1};
             int hold[2] = {-1, -1};
             if (::pipe2(answer, O_CLOEXEC) != 0 || ::pipe2(hold, O_CLOEXEC) != 0)
@@ -130,7 +133,7 @@ protected:
             {
                 ::umask(022); // a user's usual: the lock file it makes is 0644
                 if (::dup2(hold[0], STDIN_FILENO) >= 0 && ::dup2(answer[1], STDOUT_FILENO) >= 0)
-                    ::execl(RUN_FOLDER_LOCK_COPY, RUN_FOLDER_LOCK_COPY, id.c_str(), id.c_str(), nullptr);
+                    ::execl(program, program, user.c_str(), group.c_str(), nullptr);
                 ::_exit(127);
             }
             ::close(answer[1]);
@@ -221,6 +224,25 @@ TEST_F(RunFolderLockTest, WhereTheFolderCannotBeLockedAFileInItIs)
     }
 }
 
+// On a network file system the kernel takes flock as a byte-range lock of the whole file, which it
+// grants only on a file open for writing: the folder, opened to be read, cannot be locked, and
+// the copies meet at the lock file, which each opens for reading and writing. The copies here
+// are programs of their own whose flock is such a lock (RunFolderLockRangeCopy), run by the
+// test's user.
+TEST_F(RunFolderLockTest, WhereALockNeedsAFileOpenForWritingCopiesMeetAtTheLockFile)
+{
+    const unsigned uid = ::geteuid();
+    const unsigned gid = ::getegid();
+    Copy first(uid, gid, RUN_FOLDER_LOCK_RANGE_COPY);
+    ASSERT_NE(first.Said(), 0) << "RunFolderLockRangeCopy did not start";
+    EXPECT_EQ(first.Said(), 'y');
+    EXPECT_EQ(Copy(uid, gid, RUN_FOLDER_LOCK_RANGE_COPY).Said(), 'n');
+    first.Stop();
+    EXPECT_EQ(Copy(uid, gid, RUN_FOLDER_LOCK_RANGE_COPY).Said(), 'y');
+    EXPECT_EQ(Entries(), std::vector<std::string>{"QUORB.lock"});
+    EXPECT_EQ(std::filesystem::file_size("QUORB.lock"), 0u);
+}
+
 // Where neither the folder nor its lock file can be locked (the kernel refuses both, or a link
 // stands at the file's name), the copies run side by side, and each says so in one line.
 TEST_F(RunFolderLockTest, WhereNothingCanBeLockedEachCopyRunsWithOneLine)
@@ -279,10 +301,10 @@ TEST_F(RunFolderLockTest, CopiesOnAFolderTheUserCannotListMeetAtItsLockFile)
     EXPECT_EQ(std::filesystem::file_size("QUORB.lock"), 0u);
 }
 
-// The lock file is only read, as a lock needs no more. So copies meet at it where it may only be
-// read: two users' copies on a folder neither may list (mode 0333), where the second may only
-// read the file the first made (0644), and one user's copies at a lock file of mode 0444 in a
-// folder that user may not list (0311). Each copy is its own program, run by its own user.
+// Where the lock file may only be read it is opened only to be read, which the kernel's own lock
+// takes. So copies meet at it there too: two users' copies on a folder neither may list (mode 0333), where
+// the second may only read the file the first made (0644), and one user's copies at a lock file of mode 0444
+// in a folder that user may not list (0311). Each copy is its own program, run by its own user.
 TEST_F(RunFolderLockTest, CopiesThatMayOnlyReadTheLockFileMeetAtIt)
 {
     if (::geteuid() != 0)

@@ -231,10 +231,16 @@ int Lines(lua_State* L)
 }
 
 // The reads of a script, as io's own read makes them but never past the run's allowance: a read
-// that would pass it gets what remains of it (a number of bytes, "*a", a line cut there, a number
-// whose digits end there), and the next one nil and the reason. What a read takes from the file
-// counts, a line's end too. Each format below pushes its value and says whether it got one; none
-// holds anything that needs destroying, for a memory error leaves it by a long jump.
+// that would take more than remains of it (a number of bytes, "*a", a line, a number, each as Lua
+// reads it whole) gives nil and the reason and takes nothing, neither from the allowance nor from
+// the file, which is put back where it stood; a smaller read after it may still succeed. What a
+// read takes from the file counts, a line's end and the blanks before a number too. Each format
+// below reads at most `allowed` bytes (one more to see whether the file goes on; a number at most
+// kNumberBytes past it), pushes its value and says whether it got one; `pastCap` says it would
+// have taken more than `allowed`. None holds anything that needs destroying, for a memory error
+// leaves it by a long jump.
+constexpr unsigned kNumberBytes = 400; // the longest text of a number read, far more than any has
+
 bool TestEnd(lua_State* L, std::FILE* file)
 {
     const int c = std::getc(file);
@@ -243,11 +249,23 @@ bool TestEnd(lua_State* L, std::FILE* file)
     return c != EOF;
 }
 
-bool ReadBytes(lua_State* L, std::FILE* file, std::uint64_t wanted, std::uint64_t& taken)
+// Whether the file holds another byte, which is left unread.
+bool MoreFollows(std::FILE* file)
+{
+    const int c = std::getc(file);
+    if (c == EOF)
+        return false;
+    std::ungetc(c, file);
+    return true;
+}
+
+// `wanted` bytes ("*a": as many as there are).
+bool ReadBytes(lua_State* L, std::FILE* file, std::uint64_t wanted, std::uint64_t allowed,
+               std::uint64_t& taken, bool& pastCap)
 {
     luaL_Buffer buffer;
     luaL_buffinit(L, &buffer);
-    std::uint64_t left = wanted;
+    std::uint64_t left = std::min(wanted, allowed);
     std::size_t piece = LUAL_BUFFERSIZE;
     std::size_t got = 0;
     do
@@ -261,16 +279,24 @@ bool ReadBytes(lua_State* L, std::FILE* file, std::uint64_t wanted, std::uint64_
         taken += got;
     } while (left > 0 && got == piece);
     luaL_pushresult(&buffer);
-    return left == 0 || lua_objlen(L, -1) > 0;
+    pastCap = left == 0 && wanted > allowed && MoreFollows(file);
+    return taken == wanted || lua_objlen(L, -1) > 0;
 }
 
-bool ReadLineWithin(lua_State* L, std::FILE* file, std::uint64_t allowed, std::uint64_t& taken)
+bool ReadLineWithin(lua_State* L, std::FILE* file, std::uint64_t allowed, std::uint64_t& taken, bool& pastCap)
 {
     luaL_Buffer buffer;
     luaL_buffinit(L, &buffer);
-    int c = EOF;
-    while (taken < allowed && (c = std::getc(file)) != EOF)
+    for (;;)
     {
+        if (taken == allowed)
+        {
+            pastCap = MoreFollows(file);
+            break;
+        }
+        const int c = std::getc(file);
+        if (c == EOF)
+            break;
         ++taken;
         if (c == '\n')
         {
@@ -283,23 +309,27 @@ bool ReadLineWithin(lua_State* L, std::FILE* file, std::uint64_t allowed, std::u
     return lua_objlen(L, -1) > 0;
 }
 
-bool ReadNumberWithin(lua_State* L, std::FILE* file, std::uint64_t allowed, std::uint64_t& taken)
+bool ReadNumberWithin(lua_State* L, std::FILE* file, std::uint64_t allowed, std::uint64_t& taken,
+                      bool& pastCap)
 {
     int c = EOF;
-    while (taken < allowed && (c = std::getc(file)) != EOF && std::isspace(c))
-        ++taken;
-    if (c != EOF && !std::isspace(c))
-        std::ungetc(c, file);
-    const std::uint64_t left = allowed - taken;
-    if (left == 0 || c == EOF)
+    while ((c = std::getc(file)) != EOF && std::isspace(c))
     {
+        if (taken == allowed)
+            break;
+        ++taken;
+    }
+    if (c != EOF)
+        std::ungetc(c, file);
+    if (c == EOF || std::isspace(c))
+    {
+        pastCap = c != EOF;
         lua_pushnil(L);
         return false;
     }
-    // The number's own text, at most what remains of the allowance (and far more than any number).
+    // The number's own text, which fscanf reads whole (up to kNumberBytes), to see whether it fits.
     char format[32];
-    std::snprintf(format, sizeof format, "%%%ulf%%n",
-                  static_cast<unsigned>(std::min<std::uint64_t>(left, 400)));
+    std::snprintf(format, sizeof format, "%%%ulf%%n", kNumberBytes);
     double value = 0;
     int used = 0;
     const long before = std::ftell(file);
@@ -307,6 +337,7 @@ bool ReadNumberWithin(lua_State* L, std::FILE* file, std::uint64_t allowed, std:
     const long after = std::ftell(file);
     taken += before >= 0 && after >= before ? static_cast<std::uint64_t>(after - before)
                                             : static_cast<std::uint64_t>(used);
+    pastCap = taken > allowed;
     if (!read)
     {
         lua_pushnil(L);
@@ -347,26 +378,32 @@ int BoundedRead(lua_State* L, std::FILE* file, int first, const char* road)
             success = TestEnd(L, file);
             continue;
         }
-        if (s_run.bytesRead >= limit)
+        const std::uint64_t left = limit - std::min(s_run.bytesRead, limit);
+        const long start = std::ftell(file);
+        std::uint64_t taken = 0;
+        bool pastCap = false;
+        if (number) // a count below 0 reads all there is, as Lua's own read does
+            success = ReadBytes(L, file, static_cast<std::uint64_t>(count), left, taken, pastCap);
+        else if (option[1] == 'a')
         {
+            ReadBytes(L, file, UINT64_MAX, left, taken, pastCap);
+            success = true;
+        }
+        else if (option[1] == 'l')
+            success = ReadLineWithin(L, file, left, taken, pastCap);
+        else
+            success = ReadNumberWithin(L, file, left, taken, pastCap);
+        if (pastCap)
+        {
+            // Nothing of it: the file goes back to where the read started (every file a script
+            // reads is a regular one), and the allowance stays as it was.
+            lua_pop(L, 1);
+            if (start >= 0)
+                std::fseek(file, start, SEEK_SET);
             const int results = n - first;
             Fail(L, road, "a script run may read at most " + Megabytes(limit), true);
             return results + 2;
         }
-        const std::uint64_t left = limit - s_run.bytesRead;
-        std::uint64_t taken = 0;
-        if (number)
-            success =
-                ReadBytes(L, file, std::min<std::uint64_t>(static_cast<std::uint64_t>(count), left), taken);
-        else if (option[1] == 'a')
-        {
-            ReadBytes(L, file, left, taken);
-            success = true;
-        }
-        else if (option[1] == 'l')
-            success = ReadLineWithin(L, file, left, taken);
-        else
-            success = ReadNumberWithin(L, file, left, taken);
         s_run.bytesRead += taken;
     }
     if (std::ferror(file))

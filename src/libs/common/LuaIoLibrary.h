@@ -17,11 +17,11 @@
 // What one run may do with files is bounded, for the work a call of the library does in C is
 // no instruction of the script's budget: at most kMaxFilesRead tries to open a file to read and
 // kMaxFilesWritten to write (a failed try counts), kMaxBytesRead bytes taken from files (on every
-// road that reads: a read that would pass it gets what remains of it, the next nil and the reason)
-// and kMaxBytesWritten written, and no file written past kMaxBytesWritten. The
-// handles' metatable is out of the scripts' reach (getmetatable gives false), so no script can
-// give a handle a finaliser or take these counts away. Every call counts kCallInstructions
-// against the run's instruction budget. The game's own scripts read and write nothing.
+// road that reads: a read that would pass it gives nil and the reason and takes nothing, so a
+// smaller one may follow) and kMaxBytesWritten written, and no file written past
+// kMaxBytesWritten. The handles' metatable is out of the scripts' reach (getmetatable gives
+// false), so no script can give a handle a finaliser or take these counts away. Every call counts
+// kCallInstructions against the run's instruction budget. The game's own scripts read and write nothing.
 #pragma once
 
 #include <cstddef>

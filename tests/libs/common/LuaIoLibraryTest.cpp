@@ -359,57 +359,71 @@ TEST_F(LuaIoLibraryTest, EveryCallCountsAgainstTheBudget)
     LuaUtil::SetInstructionBudget(previous);
 }
 
-// The read cap is exact on every road that reads: a read that would pass it gets what remains of
-// it, the next nil and the reason. A file of 3 MB read again and again from its start: five whole
-// reads, then the last megabyte of the run's 16, then the refusal. What a read takes from the
-// file counts (spaces before a number too, which no string shows).
-TEST_F(LuaIoLibraryTest, AReadPastTheCapGetsWhatRemainsOfIt)
+// The read cap is exact on every road that reads, and a read that would pass it gives nil and the
+// reason and takes nothing: not its first bytes (a script could not tell them from a whole
+// value), nor any of the allowance or of the file, so a smaller read after it still gets what
+// remains, from where the refused one started. What a read takes counts, a line's end and the
+// blanks before a number too; a value that ends the file at the cap is whole. Each case reads
+// from a file of its own after the run has read all but two bytes of its allowance.
+TEST_F(LuaIoLibraryTest, AReadThatWouldPassTheCapTakesNothing)
 {
-    const std::size_t megabyte = std::size_t{1} << 20;
-    ASSERT_EQ(LuaIoLibrary::kMaxBytesRead, 16 * megabyte);
-    WriteFile("Big.txt", std::string(3 * megabyte, 'x'));
-    WriteFile("Number.txt", std::string(3 * megabyte - 1, ' ') + "7");
-    const std::string whole = std::to_string(3 * megabyte);
-    const std::string rest = std::to_string(megabyte);
-    const std::string refused = "nil:a script run may read at most 16 MB";
-    const std::string strings =
-        whole + "," + whole + "," + whole + "," + whole + "," + whole + "," + rest + "," + refused;
+    testsupport::LogCapture log;
+    const std::size_t half = static_cast<std::size_t>(LuaIoLibrary::kMaxBytesRead / 2) - 1;
+    WriteFile("Fill.txt", std::string(half, 'x'));
     const struct
     {
-        const char* file;
-        const char* read; // gives s, why
+        const char* content;
+        std::vector<const char*> reads; // each gives s, why
+        const char* shown;              // "refused": nil and the cap's reason
     } cases[] = {
-        {"Big.txt", "return f:read(3 * 1048576)"},
-        {"Big.txt", "return f:read('*a')"},
-        {"Big.txt", "return f:read('*l')"},
-        {"Big.txt", "return f:read()"},
-        {"Big.txt", "return io.read('*l')"},
-        {"Big.txt", "return io.read(3 * 1048576)"},
-        {"Big.txt",
-         "local ok, s = pcall(f:lines()) if ok then return s end return nil, s:match('a script.*')"},
-        {"Big.txt",
-         "local ok, s = pcall(io.lines()) if ok then return s end return nil, s:match('a script.*')"},
-        {"Number.txt", "return f:read('*n')"},
+        {"12345", {"f:read('*n')", "f:read(2)", "f:read(1)"}, "refused|12|refused"},
+        {"12345", {"io.read('*n')", "io.read(2)"}, "refused|12"},
+        {"  7", {"f:read('*n')", "f:read(2)"}, "refused|  "},
+        {"abc\n", {"f:read('*l')", "f:read(2)"}, "refused|ab"},
+        {"ab\n", {"f:read()", "f:read(2)"}, "refused|ab"},
+        {"ab\n", {"io.read('*l')", "io.read(2)"}, "refused|ab"},
+        {"abc\n", {"Each(f:lines())", "f:read(2)"}, "refused|ab"},
+        {"abc\n", {"Each(io.lines())", "io.read(2)"}, "refused|ab"},
+        {"abc", {"f:read('*a')", "f:read(2)"}, "refused|ab"},
+        {"abc", {"f:read(3)", "f:read(2)"}, "refused|ab"},
+        {"abc", {"f:read(1, '*l')", "f:read(1)"}, "a,refused|b"},
+        // Whole at the cap: the file ends there, and its end is no refusal.
+        {"ab", {"f:read('*l')", "f:read('*l')"}, "ab|nil"},
+        {"ab", {"Each(f:lines())", "Each(f:lines())"}, "ab|nil"},
+        {"ab", {"f:read('*a')", "f:read('*a')"}, "ab|"},
+        {"ab", {"f:read(1000)", "f:read(1)"}, "ab|nil"},
+        {"12", {"f:read('*n')", "f:read('*n')"}, "12|nil"},
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.read);
-        const std::string expected =
-            std::string(c.file) == "Number.txt" ? "n,n,n,n,n,nil:nil," + refused : strings;
-        EXPECT_EQ(Run(std::string("local f = io.open('") + c.file +
-                      "') io.input(f)\n"
-                      "local function read() " +
-                      c.read +
-                      " end\n"
-                      "local got = {}\n"
-                      "for i = 1, 9 do\n"
-                      "  f:seek('set')\n"
-                      "  local s, why = read()\n"
-                      "  got[#got + 1] = type(s) == 'number' and 'n' or s and #s or 'nil:' .. tostring(why)\n"
-                      "  if why then break end\n"
-                      "  s = nil collectgarbage()\n"
-                      "end\n"
-                      "RESULT = table.concat(got, ',')\n"),
-                  expected);
+        SCOPED_TRACE(std::string(c.content) + " " + c.reads[0]);
+        WriteFile("Small.txt", c.content);
+        std::string script =
+            "local fill = io.open('Fill.txt')\n"
+            "assert(#fill:read('*a') == " +
+            std::to_string(half) +
+            ")\n"
+            "fill:seek('set')\n"
+            "assert(#fill:read(" +
+            std::to_string(half) + ") == " + std::to_string(half) +
+            ")\n"
+            "local f = io.open('Small.txt') io.input(f)\n"
+            "local function Each(next) local ok, s = pcall(next) if ok then return s end "
+            "return nil, s end\n"
+            "local function Show(...)\n"
+            "  local shown = {}\n"
+            "  for i = 1, select('#', ...) do\n"
+            "    local v = select(i, ...)\n"
+            "    if type(v) == 'string' and v:find('a script run may read at most 16 MB', 1, true) "
+            "then shown[#shown] = 'refused'\n"
+            "    else shown[#shown + 1] = tostring(v) end\n"
+            "  end\n"
+            "  return table.concat(shown, ',')\n"
+            "end\n"
+            "local shown = {}\n";
+        for (const char* read : c.reads)
+            script += std::string("shown[#shown + 1] = Show(") + read + ")\n";
+        script += "RESULT = table.concat(shown, '|')\n";
+        EXPECT_EQ(Run(script), c.shown);
     }
 }
