@@ -18,14 +18,26 @@ constexpr double kMostElements = static_cast<double>(LuaUtil::kMaxMemoryBytes / 
 // The collector's own step multiplier, the most a script may set.
 constexpr int kMostStepMultiplier = 200;
 
+// The library's name of the function being charged ("string.find"): upvalue 2 of each charged
+// stand-in, a static text.
+const char* Name(lua_State* L)
+{
+    return static_cast<const char*>(lua_touserdata(L, lua_upvalueindex(2)));
+}
+
 // Charges `instructions` (any size; none when not positive) and stops the script there when that
-// spends its budget.
+// spends its budget or its time is over; `what` names the work.
+void Charge(lua_State* L, double instructions, const char* what)
+{
+    const double most = 4e18;
+    LuaUtil::ChargeWork(
+        L, instructions > 0 ? static_cast<long long>(instructions < most ? instructions : most) : 0, what);
+}
+
+// The same for the stand-in that is running.
 void Charge(lua_State* L, double instructions)
 {
-    if (!(instructions > 0))
-        return;
-    const double most = 4e18;
-    LuaUtil::ChargeWork(L, static_cast<long long>(instructions < most ? instructions : most));
+    Charge(L, instructions, Name(L));
 }
 
 // Calls the original (upvalue 1) with the call's arguments and gives back all its results.
@@ -246,7 +258,7 @@ int Remove(lua_State* L)
 // it gave none, Lua's "<".
 int ChargedOrder(lua_State* L)
 {
-    LuaUtil::ChargeWork(L, LuaWorkCharges::kPerComparison);
+    LuaUtil::ChargeWork(L, LuaWorkCharges::kPerComparison, "table.sort");
     if (lua_isnil(L, lua_upvalueindex(1)))
     {
         lua_pushboolean(L, lua_lessthan(L, 1, 2));
@@ -272,7 +284,7 @@ int Sort(lua_State* L)
 // A function the script gave, called per element by table.foreach and foreachi: charged per call.
 int ChargedVisit(lua_State* L)
 {
-    LuaUtil::ChargeWork(L, LuaWorkCharges::kPerCall);
+    LuaUtil::ChargeWork(L, LuaWorkCharges::kPerCall, "table.foreach");
     lua_pushvalue(L, lua_upvalueindex(1));
     lua_insert(L, 1);
     lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
@@ -299,7 +311,7 @@ int Maxn(lua_State* L)
     {
         if (++walked == 256)
         {
-            LuaUtil::ChargeWork(L, 256 * 4);
+            LuaUtil::ChargeWork(L, 256 * 4, "table.maxn");
             walked = 0;
         }
         if (lua_type(L, -2) == LUA_TNUMBER)
@@ -348,9 +360,10 @@ int CollectGarbage(lua_State* L)
     return CallOriginal(L);
 }
 
-// Puts `charged`, with the original as its upvalue, in place of field `name` of the table on the
-// top of the stack; nothing when there is no such function.
-void Replace(lua_State* L, const char* name, lua_CFunction charged)
+// Puts `charged`, with the original and the library's name for it (`whole`, "string.find") as
+// its upvalues, in place of field `name` of the table on the top of the stack; nothing when there
+// is no such function.
+void Replace(lua_State* L, const char* name, const char* whole, lua_CFunction charged)
 {
     lua_getfield(L, -1, name);
     if (!lua_isfunction(L, -1))
@@ -358,7 +371,8 @@ void Replace(lua_State* L, const char* name, lua_CFunction charged)
         lua_pop(L, 1);
         return;
     }
-    lua_pushcclosure(L, charged, 1);
+    lua_pushlightuserdata(L, const_cast<char*>(whole));
+    lua_pushcclosure(L, charged, 2);
     lua_setfield(L, -2, name);
 }
 } // namespace
@@ -369,32 +383,43 @@ void LuaWorkCharges::Install(lua_State* L)
     const struct
     {
         const char* name;
+        const char* whole;
         lua_CFunction charged;
-    } base[] = {{"unpack", &Unpack},
-                {"select", &PerArgument},
-                {"print", &Print},
-                {"tonumber", &ToNumber},
-                {"collectgarbage", &CollectGarbage}},
-      string[] = {{"byte", &Byte},      {"char", &PerArgument}, {"find", &Find},        {"match", &Find},
-                  {"gmatch", &Gmatch},  {"gfind", &Gmatch},     {"gsub", &Gsub},        {"format", &Format},
-                  {"lower", &EachByte}, {"upper", &EachByte},   {"reverse", &EachByte}, {"rep", &Rep},
-                  {"sub", &Sub}},
-      table[] = {{"concat", &Concat}, {"insert", &Insert},   {"remove", &Remove},
-                 {"sort", &Sort},     {"foreach", &ForEach}, {"foreachi", &ForEach}};
+    } base[] = {{"unpack", "unpack", &Unpack},
+                {"select", "select", &PerArgument},
+                {"print", "print", &Print},
+                {"tonumber", "tonumber", &ToNumber},
+                {"collectgarbage", "collectgarbage", &CollectGarbage}},
+      string[] = {{"byte", "string.byte", &Byte},
+                  {"char", "string.char", &PerArgument},
+                  {"find", "string.find", &Find},
+                  {"match", "string.match", &Find},
+                  {"gmatch", "string.gmatch", &Gmatch},
+                  {"gfind", "string.gfind", &Gmatch},
+                  {"gsub", "string.gsub", &Gsub},
+                  {"format", "string.format", &Format},
+                  {"lower", "string.lower", &EachByte},
+                  {"upper", "string.upper", &EachByte},
+                  {"reverse", "string.reverse", &EachByte},
+                  {"rep", "string.rep", &Rep},
+                  {"sub", "string.sub", &Sub}},
+      table[] = {{"concat", "table.concat", &Concat},    {"insert", "table.insert", &Insert},
+                 {"remove", "table.remove", &Remove},    {"sort", "table.sort", &Sort},
+                 {"foreach", "table.foreach", &ForEach}, {"foreachi", "table.foreachi", &ForEach}};
     lua_pushvalue(L, LUA_GLOBALSINDEX);
     for (const auto& entry : base)
-        Replace(L, entry.name, entry.charged);
+        Replace(L, entry.name, entry.whole, entry.charged);
     lua_pop(L, 1);
     lua_getglobal(L, LUA_STRLIBNAME);
     if (lua_istable(L, -1))
         for (const auto& entry : string)
-            Replace(L, entry.name, entry.charged);
+            Replace(L, entry.name, entry.whole, entry.charged);
     lua_pop(L, 1);
     lua_getglobal(L, LUA_TABLIBNAME);
     if (lua_istable(L, -1))
     {
         for (const auto& entry : table)
-            Replace(L, entry.name, entry.charged);
+            Replace(L, entry.name, entry.whole, entry.charged);
         lua_pushcfunction(L, &Maxn);
         lua_setfield(L, -2, "maxn");
     }

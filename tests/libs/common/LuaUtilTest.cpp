@@ -2,6 +2,7 @@
 
 #include "LogCapture.h"
 #include "TestSupport.h"
+#include "common/LogFile.h"
 #include "platform/files.h"
 #include "platform/termination_watch.h"
 
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -739,6 +741,63 @@ TEST_F(LuaUtilTest, TheWorkOfTheStandardFunctionsCountsAgainstTheBudget)
     LuaUtil::SetInstructionBudget(previous);
 }
 
+// Every script run is held to its time limit wherever it spends its time: lines that the budget
+// could not reach, each with a fixed number of turns that takes seconds, are stopped at the limit
+// with the limit's line (here a fifth of a second, and no budget to speak of). N counts the turns
+// that finished. The collector's settings of the last row are put back afterwards.
+TEST_F(LuaUtilTest, EveryRunIsStoppedByItsTimeLimit)
+{
+    const long long previous = LuaUtil::SetInstructionBudget(1000000000000000LL);
+    const double previousLimit = LuaUtil::SetTimeLimit(0.2);
+    const struct
+    {
+        const char* script;
+        double turns;
+    } cases[] = {
+        // A tree of short coroutines: no thread reaches a count hook.
+        {"local function node(d) N = N + 1 if d > 0 then for i = 1, 8 do "
+         "coroutine.resume(coroutine.create(node), d - 1) end end end "
+         "coroutine.resume(coroutine.create(node), 7)",
+         2396745},
+        // One instruction over strings of megabytes that exist already: no allocation.
+        {"local a = string.rep('a', 2^23) for i = 1, 2000 do local _ = a < a N = i end", 2000},
+        {"local h = string.rep('h', 2^22) local hh = h .. h for i = 1, 1500 do local _ = h .. h N = i end",
+         1500},
+        // Strings that differ only in bytes the string hash does not sample: one long chain.
+        {"local pad, t = string.rep('x', 97), {} for i = 1, 10000 do "
+         "t[i] = string.char(i % 256, math.floor(i / 256) % 256, 65) .. pad N = i end",
+         10000},
+        {"for i = 1, 100000 do local s = string.format('%99.99f', 1e308) N = i end", 100000},
+        {"for i = 1, 10 do load(gcinfo) N = i end", 10},
+        // A compile that takes time quadratic in its text.
+        {"local s = 'return ' .. string.rep('x and ', 20000) .. 'x' for i = 1, 3 do loadstring(s) N = i end",
+         3},
+        // A collector that walks every value at each allocation.
+        {"collectgarbage('setpause', 0) collectgarbage('setstepmul', 0) "
+         "local t = {} for i = 1, 15000 do t[i] = {} N = i end",
+         15000},
+    };
+    LuaUtil::SetReportHandler(nullptr);
+    LuaUtil& lua = LuaUtil::Instance();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.script);
+        WriteFile("Late.lua", "N = 0 " + std::string(c.script) + "\n");
+        testsupport::LogCapture log;
+        EXPECT_TRUE(lua.RunScript("Late.lua"));
+        EXPECT_EQ(log.Lines(),
+                  std::vector<std::string>{"LuaUtil::RunScript: Late.lua: Lua Error - Script Run "
+                                           "Script Name:Late.lua Error Message:did not finish: "
+                                           "ran past 0.2 s; the script stops there"});
+        EXPECT_LT(lua.GetDouble("N"), c.turns);
+    }
+    WriteFile("Collector.lua", "collectgarbage('setpause', 200) collectgarbage('setstepmul', 200)\n");
+    EXPECT_TRUE(lua.RunScript("Collector.lua"));
+    LuaUtil::SetReportHandler(&CaptureReport);
+    LuaUtil::SetTimeLimit(previousLimit);
+    LuaUtil::SetInstructionBudget(previous);
+}
+
 // A request to end the program (SIGTERM) that arrives while a script runs stops the script at its
 // next look at the budget (the count hook, or a charge before work in C) and goes on to the
 // handler it had before the run (here a test's, where the game has the window library's); with
@@ -828,4 +887,100 @@ TEST_F(LuaUtilTest, ASigtermWhileAScriptRunsStopsIt)
         },
         ::testing::KilledBySignal(SIGTERM), "");
     LuaUtil::SetInstructionBudget(previous);
+}
+
+// The time the game's functions take is theirs, bounded by their calls: the clock stops while one
+// runs, and so does the deadline after which the program would end; a script that a function runs
+// from inside the run counts again.
+namespace
+{
+int TakeAWhile(lua_State*)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    return 0;
+}
+int RunLateInner(lua_State*)
+{
+    LuaUtil::Instance().RunScript("LateInner.lua");
+    return 0;
+}
+} // namespace
+
+TEST_F(LuaUtilTest, TheTimeTheGamesFunctionsTakeIsNotCounted)
+{
+    const double previousLimit = LuaUtil::SetTimeLimit(0.2);
+    LuaUtil& lua = LuaUtil::Instance();
+    lua.RegisterFunction("TakeAWhile", &TakeAWhile);
+    lua.RegisterFunction("RunLateInner", &RunLateInner);
+    // 1.6 s in the game's function: past the limit and the second after it, were they counted.
+    WriteFile("Patient.lua", "PATIENT = 0 for i = 1, 4 do TakeAWhile() PATIENT = i end\n");
+    EXPECT_TRUE(lua.RunScript("Patient.lua"));
+    EXPECT_TRUE(Reports().empty()) << Reports()[0].text;
+    EXPECT_DOUBLE_EQ(lua.GetDouble("PATIENT"), 4.0);
+
+    WriteFile("LateInner.lua", "INNER_TURNS = 0 local a = string.rep('a', 2^23) "
+                               "for i = 1, 2000 do local _ = a < a INNER_TURNS = i end\n");
+    WriteFile("LateOuter.lua", "OUTER = 0 RunLateInner() OUTER = 1\n");
+    EXPECT_TRUE(lua.RunScript("LateOuter.lua"));
+    ASSERT_EQ(2u, Reports().size());
+    EXPECT_EQ(Reports()[0].text, "Lua Error - Script Run\nScript Name:LateInner.lua\nError Message:did not "
+                                 "finish: ran past 0.2 s\n");
+    EXPECT_EQ(Reports()[1].text, "Lua Error - Script Run\nScript Name:LateOuter.lua\nError Message:did not "
+                                 "finish: ran past 0.2 s\n");
+    EXPECT_LT(lua.GetDouble("INNER_TURNS"), 2000.0);
+    EXPECT_DOUBLE_EQ(lua.GetDouble("OUTER"), 0.0);
+    LuaUtil::SetTimeLimit(previousLimit);
+}
+
+// Where instructions are slow (each comparison of a string of 24 MB with itself takes a
+// millisecond or more, and allocates nothing) the run looks at its clock after a few of them, not
+// after a thousand: the script stops within a few turns of the limit, a fiftieth of a second.
+TEST_F(LuaUtilTest, WhereInstructionsAreSlowTheClockIsLookedAtSooner)
+{
+    const long long previous = LuaUtil::SetInstructionBudget(1000000000000000LL);
+    const double previousLimit = LuaUtil::SetTimeLimit(0.02);
+    WriteFile("Slow.lua", "N = 0 local a = string.rep('a', 2^24 + 2^23) "
+                          "for i = 1, 1000 do local _ = a < a N = i end\n");
+    LuaUtil& lua = LuaUtil::Instance();
+    EXPECT_TRUE(lua.RunScript("Slow.lua"));
+    ASSERT_EQ(1u, Reports().size());
+    EXPECT_EQ(Reports()[0].text,
+              "Lua Error - Script Run\nScript Name:Slow.lua\nError Message:did not finish: "
+              "ran past 0.02 s\n");
+    // Five instructions a turn: a look only every thousand instructions would come at turn 200.
+    EXPECT_LT(lua.GetDouble("N"), 100.0);
+    lua_pushnil(lua.GetState());
+    lua_setglobal(lua.GetState(), "N");
+    LuaUtil::SetTimeLimit(previousLimit);
+    LuaUtil::SetInstructionBudget(previous);
+}
+
+// One call into C that never looks at the clock (a pattern that backtracks) cannot be stopped
+// from inside: a second after the limit, with the call still running, the program ends with one
+// line on standard output and in the log ("Log.xml"), naming the script and the call.
+TEST_F(LuaUtilTest, ACallStillRunningASecondPastTheLimitEndsTheProgram)
+{
+    // About five seconds of matching on this machine, far past the limit and the second after it.
+    WriteFile("Stuck.lua", "local s = string.rep('a', 30000) STUCK = 1 string.find(s, 'a*b') STUCK = 2\n");
+    const std::string line = "LuaUtil::RunScript: Stuck.lua: did not finish: ran past 0.05 s, and "
+                             "string.find still ran 1 s later, where no script can be stopped; the game ends";
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EXIT(
+        {
+            if (!std::freopen("Shown.txt", "w", stdout))
+                std::exit(2);
+            common::CLogFile log;
+            log.TakeLogLines();
+            LuaUtil::SetTimeLimit(0.05);
+            LuaUtil::Instance().RunScript("Stuck.lua");
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(1),
+        "Stuck.lua: did not finish: ran past 0.05 s, and string.find still ran");
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 4.0);
+    std::ifstream shown("Shown.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(shown), {}), line + "\n");
+    std::ifstream logFile(common::g_logFileName);
+    const std::string logged(std::istreambuf_iterator<char>(logFile), {});
+    EXPECT_NE(logged.find("<Line>" + line + "</Line>"), std::string::npos) << logged;
 }
