@@ -4,6 +4,7 @@
 
 #include <lua.hpp>
 
+#include <climits>
 #include <cstddef>
 #include <cstring>
 
@@ -15,8 +16,6 @@ namespace
 // The most elements a table can hold within the memory limit, each taking at least 16 bytes: a
 // range that asks for more meets a missing element before its end.
 constexpr double kMostElements = static_cast<double>(LuaUtil::kMaxMemoryBytes / 16 + 1);
-// The collector's own step multiplier, the most a script may set.
-constexpr int kMostStepMultiplier = 200;
 
 // The library's name of the function being charged ("string.find"): upvalue 2 of each charged
 // stand-in, a static text.
@@ -215,30 +214,34 @@ int Concat(lua_State* L)
     return CallOriginal(L);
 }
 
-// unpack (t [, i [, j]]): each element it gives.
+// unpack (t [, i [, j]]): each element it gives. A range whose length is no positive int that the
+// stack can take is Lua's own "too many results to unpack": the original computes that length in
+// an int, and where it overflows it would push past the end of the stack.
 int Unpack(lua_State* L)
 {
     luaL_checktype(L, 1, LUA_TTABLE);
-    const double first = static_cast<double>(static_cast<int>(luaL_optinteger(L, 2, 1)));
-    const double last =
-        static_cast<double>(lua_isnoneornil(L, 3) ? Size(L) : static_cast<int>(luaL_checkinteger(L, 3)));
-    double elements = last - first + 1;
-    if (elements > kMostElements)
-        elements = kMostElements;
-    Charge(L, elements * LuaWorkCharges::kPerElementJoined);
+    const long long first = static_cast<int>(luaL_optinteger(L, 2, 1));
+    const long long last = lua_isnoneornil(L, 3) ? Size(L) : static_cast<int>(luaL_checkinteger(L, 3));
+    if (first > last)
+        return CallOriginal(L);
+    const long long elements = last - first + 1;
+    if (elements > INT_MAX || !lua_checkstack(L, static_cast<int>(elements)))
+        return luaL_error(L, "too many results to unpack");
+    Charge(L, static_cast<double>(elements) * LuaWorkCharges::kPerElementJoined);
     return CallOriginal(L);
 }
 
-// table.insert (t, [pos,] value): the elements it moves up; a position outside 1 .. #t + 1 is
-// refused, for the original walks every position between it and the table's end.
+// table.insert (t, [pos,] value): the elements it moves up, as Lua 5.1 does at any position: past
+// the end it sets that one element, and below 1 it moves every element between the position and
+// the table's end (two billion for a position near -2^31, which the charge stops first).
 int Insert(lua_State* L)
 {
     const int end = Size(L) + 1;
     if (lua_gettop(L) == 3)
     {
         const int position = static_cast<int>(luaL_checkinteger(L, 2));
-        luaL_argcheck(L, 1 <= position && position <= end, 2, "position out of bounds");
-        Charge(L, static_cast<double>(end - position) * LuaWorkCharges::kPerElementMoved);
+        if (position < end)
+            Charge(L, (static_cast<double>(end) - position) * LuaWorkCharges::kPerElementMoved);
     }
     return CallOriginal(L);
 }
@@ -345,18 +348,13 @@ int ToNumber(lua_State* L)
 }
 
 // collectgarbage (opt [, arg]): a collection or a step walks what the scripts' values hold. The
-// collector never works harder per allocation than its own setting ("setstepmul" above 200 is
-// taken as 200), for past that every allocation of a script would walk all its values.
+// collector's settings are the script's: one that makes every allocation walk all the values
+// ("setpause" 0, "setstepmul" 0 or very large) slows the script, which the clock stops.
 int CollectGarbage(lua_State* L)
 {
     const char* option = luaL_optstring(L, 1, "collect");
     if (std::strcmp(option, "collect") == 0 || std::strcmp(option, "step") == 0)
         Charge(L, static_cast<double>(lua_gc(L, LUA_GCCOUNT, 0)) * 1024 / 4);
-    else if (std::strcmp(option, "setstepmul") == 0 && luaL_optnumber(L, 2, 0) > kMostStepMultiplier)
-    {
-        lua_settop(L, 1);
-        lua_pushinteger(L, kMostStepMultiplier);
-    }
     return CallOriginal(L);
 }
 

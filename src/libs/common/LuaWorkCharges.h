@@ -7,10 +7,11 @@
 // the elements it moves or compares, the bytes it compiles: a deterministic count, known before
 // the work) through LuaUtil::ChargeWork, which stops the script there when that spends the
 // budget or its time is over (LuaUtil::SetTimeLimit), and then calls the original, naming it for
-// the line the program ends on should it run too long. table.insert refuses a position outside
-// 1 .. #t + 1 ("position out of bounds"); table.sort and table.foreach(i) charge each call of
-// their order or visit; table.maxn counts as it walks. One instruction stands for about 2.5 ns of
-// the VM's time, and each charge below for the time its unit of work takes.
+// the line the program ends on should it run too long. Each does what Lua 5.1's does (unpack
+// refuses a range longer than the stack takes, as Lua 5.1 means to, where its own count of the
+// range overflows); table.sort and table.foreach(i) charge each call of their order or visit;
+// table.maxn counts as it walks. One instruction stands for about 2.5 ns of the VM's time, and
+// each charge below for the time its unit of work takes.
 //
 // The charges stop most work deterministically, long before the clock; the clock stops what they
 // do not model: a pattern (string.find, match, gmatch, gsub) that backtracks, such as "a*b" over

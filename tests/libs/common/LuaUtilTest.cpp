@@ -657,88 +657,117 @@ TEST_F(LuaUtilTest, TheMemoryARunTakesCountsAgainstItsBudget)
 
 // What the standard functions do in C is charged against the budget before they do it, by the
 // length they repeat or walk, the elements they move or compare, the bytes they compile: each
-// one-line script that held the start for minutes ends within the budget. N counts the calls that
-// finished, at most what the charges allow. A position outside the table is refused at once, and
-// the collector is never set to walk every value at each allocation (N: the multiplier it kept).
+// one-line script that held the start for minutes ends within the budget. Each row runs a fixed
+// number of turns that its charge stops long before; without the charge the turns end in
+// seconds (or the clock stops them), so the row fails at once and the others still run. N counts
+// the turns that finished, at most what the charges allow.
 TEST_F(LuaUtilTest, TheWorkOfTheStandardFunctionsCountsAgainstTheBudget)
 {
     const long long budget = 2000000;
     const long long previous = LuaUtil::SetInstructionBudget(budget);
-    const std::string spent = "did not finish: more than 2000000 instructions";
+    // Far past what the charged rows take, even on a loaded machine.
+    const double previousLimit = LuaUtil::SetTimeLimit(10);
     const struct
     {
         const char* script;
-        double most; // calls that may finish
-        std::string message;
+        double most; // turns that may finish
     } cases[] = {
-        {"N = 0 for i = 1, 10 do local s = string.rep('', 2^31 - 1) N = i end", 0, spent},
-        {"N = 0 while true do local s = string.rep('x', 1000000) N = N + 1 end", 0, spent},
-        {"N = 0 table.insert({}, -2^31 + 2, 1) N = 1", 0,
-         "Hostile.lua:1: bad argument #2 to 'insert' (position out of bounds)"},
-        {"N = 0 table.insert({1, 2}, 4, 1) N = 1", 0,
-         "Hostile.lua:1: bad argument #2 to 'insert' (position out of bounds)"},
-        {"local t = {} for i = 1, 20000 do t[i] = -i end N = 0 while true do table.sort(t) N = N + 1 end", 0,
-         spent},
-        {"local t = {} for i = 1, 20000 do t[i] = -i end N = 0 "
-         "while true do table.sort(t, function(a, b) return a < b end) N = N + 1 end",
-         0, spent},
-        {"local t = {} for i = 1, 100000 do t[i] = i end N = 0 "
-         "while true do table.insert(t, 1, 0) table.remove(t, 1) N = N + 1 end",
-         4, spent},
-        {"local s = 'return ' .. string.rep('1+', 10000) .. '1' N = 0 "
-         "while true do loadstring(s)() N = N + 1 end",
-         50, spent},
-        {"local n, s = 0, string.rep(' ', 20000) N = 0 "
-         "while true do load(function() n = n + 1 return n % 2 == 1 and s or nil end) N = N + 1 end",
-         50, spent},
-        {"local t = {} for i = 1, 100000 do t[i] = 'x' end N = 0 "
-         "while true do local s = table.concat(t) N = N + 1 end",
-         2, spent},
-        {"local t = {} for i = 1, 7000 do t[i] = i end N = 0 "
-         "while true do select(1, unpack(t)) N = N + 1 end",
-         32, spent},
-        {"local s = string.rep('a', 100000) N = 0 while true do s:find('b') N = N + 1 end", 68, spent},
-        {"local s = string.rep('a', 100000) N = 0 while true do s:gsub('a', '') N = N + 1 end", 4, spent},
-        {"local s = string.rep('a', 100000) N = 0 while true do s:upper() N = N + 1 end", 17, spent},
-        {"local s = string.rep('x', 100000) N = 0 "
-         "while true do local f = string.format('%s%s', s, s) N = N + 1 end",
-         8, spent},
-        {"local s = string.rep('x', 7000) N = 0 while true do s:byte(1, -1) N = N + 1 end", 143, spent},
-        {"local t = {} for i = 1, 100000 do t[i] = i end N = 0 "
-         "while true do table.maxn(t) N = N + 1 end",
-         4, spent},
-        {"local t = {} for i = 1, 100000 do t[i] = i end N = 0 "
-         "while true do table.foreachi(t, math.randomseed) N = N + 1 end",
-         0, spent},
-        {"local t = {} for i = 1, 5000 do t[i] = {} end N = 0 "
-         "while true do collectgarbage() N = N + 1 end",
-         19, spent},
-        {"collectgarbage('setpause', 0) collectgarbage('setstepmul', 1e9) "
-         "local t = {} for i = 1, 5000 do t[i] = {} end N = collectgarbage('setstepmul', 200)",
-         200, ""},
+        {"for i = 1, 10 do local s = string.rep('', 2^24) N = i end", 0},
+        {"for i = 1, 100 do local s = string.rep('x', 1000000) N = i end", 0},
+        {"for i = 1, 5 do table.insert({}, -2^22, 1) N = i end", 0},
+        {"local t = {} for i = 1, 20000 do t[i] = -i end for i = 1, 10 do table.sort(t) N = i end", 0},
+        {"local t = {} for i = 1, 20000 do t[i] = -i end "
+         "for i = 1, 10 do table.sort(t, function(a, b) return a < b end) N = i end",
+         0},
+        {"local t = {} for i = 1, 100000 do t[i] = i end for i = 1, 100 do table.insert(t, 1, 0) N = i end",
+         4},
+        {"local t = {} for i = 1, 100000 do t[i] = i end for i = 1, 100 do table.remove(t, 1) N = i end", 4},
+        {"local s = 'return ' .. string.rep('1+', 10000) .. '1' for i = 1, 1000 do loadstring(s)() N = i end",
+         50},
+        {"local n, s = 0, string.rep(' ', 20000) "
+         "for i = 1, 1000 do load(function() n = n + 1 return n % 2 == 1 and s or nil end) N = i end",
+         50},
+        {"local t = {} for i = 1, 100000 do t[i] = 'x' end for i = 1, 100 do local s = table.concat(t) N = i "
+         "end",
+         2},
+        {"local t = {} for i = 1, 7000 do t[i] = i end for i = 1, 1000 do select(1, unpack(t)) N = i end",
+         32},
+        {"local s = string.rep('a', 100000) for i = 1, 1000 do s:find('b') N = i end", 68},
+        {"local s = string.rep('a', 100000) for i = 1, 50 do s:gsub('a', '') N = i end", 4},
+        {"local s = string.rep('a', 100000) for i = 1, 100 do s:upper() N = i end", 17},
+        {"local s = string.rep('x', 100000) for i = 1, 100 do local f = string.format('%s%s', s, s) N = i "
+         "end",
+         8},
+        {"local s = string.rep('x', 7000) for i = 1, 1000 do s:byte(1, -1) N = i end", 143},
+        {"local t = {} for i = 1, 100000 do t[i] = i end for i = 1, 100 do table.maxn(t) N = i end", 4},
+        {"local t = {} for i = 1, 100000 do t[i] = i end "
+         "for i = 1, 10 do table.foreachi(t, math.randomseed) N = i end",
+         0},
+        {"local t = {} for i = 1, 5000 do t[i] = {} end for i = 1, 100 do collectgarbage() N = i end", 19},
     };
     LuaUtil::SetReportHandler(nullptr);
     LuaUtil& lua = LuaUtil::Instance();
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.script);
-        WriteFile("Hostile.lua", std::string(c.script) + "\n");
-        lua_pushnil(lua.GetState());
-        lua_setglobal(lua.GetState(), "N");
+        WriteFile("Hostile.lua", "N = 0 " + std::string(c.script) + "\n");
         testsupport::LogCapture log;
         EXPECT_TRUE(lua.RunScript("Hostile.lua"));
-        if (c.message.empty())
-            EXPECT_EQ(log.Lines(), std::vector<std::string>());
-        else
-            EXPECT_EQ(log.Lines(),
-                      std::vector<std::string>{"LuaUtil::RunScript: Hostile.lua: Lua Error - "
-                                               "Script Run Script Name:Hostile.lua Error Message:" +
-                                               c.message + "; the script stops there"});
+        EXPECT_EQ(log.Lines(), std::vector<std::string>{"LuaUtil::RunScript: Hostile.lua: Lua Error - Script "
+                                                        "Run Script Name:Hostile.lua Error Message:did not "
+                                                        "finish: more than 2000000 instructions; the script "
+                                                        "stops there"});
         EXPECT_EQ(lua.GetTypeName("N"), "number");
         EXPECT_LE(lua.GetDouble("N"), c.most);
     }
     LuaUtil::SetReportHandler(&CaptureReport);
+    LuaUtil::SetTimeLimit(previousLimit);
     LuaUtil::SetInstructionBudget(previous);
+}
+
+// Where the charges are no longer needed, the standard functions do what Lua 5.1 does:
+// table.insert at any position, a step multiplier the collector keeps. unpack's range is counted
+// without overflow: one whose length is no positive int the stack can take is Lua's own "too many
+// results to unpack", which Lua 5.1 means to give but, counting in an int, pushes past the stack.
+TEST_F(LuaUtilTest, TheStandardFunctionsDoWhatLua51Does)
+{
+    WriteFile(
+        "Standard.lua",
+        "local t = {1, 2} table.insert(t, 4, 'x')\n"
+        "local u = {1, 2} table.insert(u, -1, 'y')\n"
+        "local v = {1, 2} table.insert(v, 1, 0) table.insert(v, 'z')\n"
+        "INSERTED = string.format('%s %s %s %s|%s %s %s %s %s|%s', tostring(t[1]), tostring(t[2]), "
+        "tostring(t[3]), tostring(t[4]), tostring(u[-1]), tostring(u[0]), tostring(u[1]), "
+        "tostring(u[2]), tostring(u[3]), table.concat(v, ' '))\n"
+        "collectgarbage('setstepmul', 1000)\n"
+        "STEPMUL = collectgarbage('setstepmul', 1e9)\n"
+        "STEPMUL_LARGE = collectgarbage('setstepmul', 200)\n"
+        "local results = {}\n"
+        "for _, range in ipairs({{-2^31, 0}, {-2^31 + 1, 0}, {-2, 2^31 - 1}, {1, 2^31 - 1}, {1, 9000}}) do\n"
+        "  local ok, message = pcall(unpack, {}, range[1], range[2])\n"
+        "  results[#results + 1] = tostring(ok) .. ' ' .. tostring(message)\n"
+        "end\n"
+        "results[#results + 1] = select('#', unpack({}, -2^31, -2^31 + 2))\n"
+        "results[#results + 1] = select('#', unpack({}, 2^31 - 1, -2^31))\n"
+        "results[#results + 1] = table.concat({unpack({7, 8, 9}, 2)}, ' ')\n"
+        "UNPACKED = table.concat(results, '|')\n"
+        "unpack({}, -2^31, 0)\n"
+        "AFTER_UNPACK = 1\n");
+    LuaUtil& lua = LuaUtil::Instance();
+    lua_pushnil(lua.GetState());
+    lua_setglobal(lua.GetState(), "AFTER_UNPACK");
+    EXPECT_TRUE(lua.RunScript("Standard.lua"));
+    EXPECT_EQ(lua.GetString("INSERTED"), "1 2 nil x|y nil nil 1 2|0 1 2 z");
+    EXPECT_DOUBLE_EQ(lua.GetDouble("STEPMUL"), 1000.0);
+    EXPECT_DOUBLE_EQ(lua.GetDouble("STEPMUL_LARGE"), 1e9);
+    const std::string tooMany = "false too many results to unpack";
+    EXPECT_EQ(lua.GetString("UNPACKED"),
+              tooMany + "|" + tooMany + "|" + tooMany + "|" + tooMany + "|" + tooMany + "|3|0|8 9");
+    // Called by the script itself, the error names the script's line, as Lua's own does.
+    ASSERT_EQ(1u, Reports().size());
+    EXPECT_EQ(Reports()[0].text, "Lua Error - Script Run\nScript Name:Standard.lua\nError "
+                                 "Message:Standard.lua:17: too many results to unpack\n");
+    EXPECT_EQ(lua.GetTypeName("AFTER_UNPACK"), "nil");
 }
 
 // Every script run is held to its time limit wherever it spends its time: lines that the budget
