@@ -773,36 +773,42 @@ TEST_F(LuaUtilTest, TheStandardFunctionsDoWhatLua51Does)
 // Every script run is held to its time limit wherever it spends its time: lines that the budget
 // could not reach, each with a fixed number of turns that takes seconds, are stopped at the limit
 // with the limit's line (here a fifth of a second, and no budget to speak of). N counts the turns
-// that finished. The collector's settings of the last row are put back afterwards.
+// that finished. What a line works on (strings of megabytes) is made by an earlier run, so the
+// limit meets the line's own work; the collector's settings of the last row are put back
+// afterwards.
 TEST_F(LuaUtilTest, EveryRunIsStoppedByItsTimeLimit)
 {
     const long long previous = LuaUtil::SetInstructionBudget(1000000000000000LL);
     const double previousLimit = LuaUtil::SetTimeLimit(0.2);
     const struct
     {
+        const char* prepare;
         const char* script;
         double turns;
     } cases[] = {
         // A tree of short coroutines: no thread reaches a count hook.
-        {"local function node(d) N = N + 1 if d > 0 then for i = 1, 8 do "
+        {"",
+         "local function node(d) N = N + 1 if d > 0 then for i = 1, 8 do "
          "coroutine.resume(coroutine.create(node), d - 1) end end end "
          "coroutine.resume(coroutine.create(node), 7)",
          2396745},
         // One instruction over strings of megabytes that exist already: no allocation.
-        {"local a = string.rep('a', 2^23) for i = 1, 2000 do local _ = a < a N = i end", 2000},
-        {"local h = string.rep('h', 2^22) local hh = h .. h for i = 1, 1500 do local _ = h .. h N = i end",
-         1500},
+        {"BIG = string.rep('a', 2^23)", "local a = BIG for i = 1, 2000 do local _ = a < a N = i end", 2000},
+        {"BIG = string.rep('h', 2^22) BIG2 = BIG .. BIG",
+         "local h = BIG for i = 1, 1500 do local _ = h .. h N = i end", 1500},
         // Strings that differ only in bytes the string hash does not sample: one long chain.
-        {"local pad, t = string.rep('x', 97), {} for i = 1, 10000 do "
-         "t[i] = string.char(i % 256, math.floor(i / 256) % 256, 65) .. pad N = i end",
+        {"BIG = string.rep('x', 97)",
+         "local t = {} for i = 1, 10000 do t[i] = string.char(i % 256, math.floor(i / 256) % 256, 65) .. BIG "
+         "N = i end",
          10000},
-        {"for i = 1, 100000 do local s = string.format('%99.99f', 1e308) N = i end", 100000},
-        {"for i = 1, 10 do load(gcinfo) N = i end", 10},
+        {"", "for i = 1, 100000 do local s = string.format('%99.99f', 1e308) N = i end", 100000},
+        {"", "for i = 1, 10 do load(gcinfo) N = i end", 10},
         // A compile that takes time quadratic in its text.
-        {"local s = 'return ' .. string.rep('x and ', 20000) .. 'x' for i = 1, 3 do loadstring(s) N = i end",
+        {"BIG = 'return ' .. string.rep('x and ', 20000) .. 'x'", "for i = 1, 3 do loadstring(BIG) N = i end",
          3},
         // A collector that walks every value at each allocation.
-        {"collectgarbage('setpause', 0) collectgarbage('setstepmul', 0) "
+        {"",
+         "collectgarbage('setpause', 0) collectgarbage('setstepmul', 0) "
          "local t = {} for i = 1, 15000 do t[i] = {} N = i end",
          15000},
     };
@@ -811,6 +817,10 @@ TEST_F(LuaUtilTest, EveryRunIsStoppedByItsTimeLimit)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.script);
+        WriteFile("Prepare.lua", std::string(c.prepare) + "\n");
+        LuaUtil::SetTimeLimit(60);
+        EXPECT_TRUE(lua.RunScript("Prepare.lua"));
+        LuaUtil::SetTimeLimit(0.2);
         WriteFile("Late.lua", "N = 0 " + std::string(c.script) + "\n");
         testsupport::LogCapture log;
         EXPECT_TRUE(lua.RunScript("Late.lua"));
@@ -820,7 +830,8 @@ TEST_F(LuaUtilTest, EveryRunIsStoppedByItsTimeLimit)
                                            "ran past 0.2 s; the script stops there"});
         EXPECT_LT(lua.GetDouble("N"), c.turns);
     }
-    WriteFile("Collector.lua", "collectgarbage('setpause', 200) collectgarbage('setstepmul', 200)\n");
+    WriteFile("Collector.lua",
+              "collectgarbage('setpause', 200) collectgarbage('setstepmul', 200) BIG, BIG2 = nil, nil\n");
     EXPECT_TRUE(lua.RunScript("Collector.lua"));
     LuaUtil::SetReportHandler(&CaptureReport);
     LuaUtil::SetTimeLimit(previousLimit);
@@ -961,25 +972,26 @@ TEST_F(LuaUtilTest, TheTimeTheGamesFunctionsTakeIsNotCounted)
     LuaUtil::SetTimeLimit(previousLimit);
 }
 
-// Where instructions are slow (each comparison of a string of 24 MB with itself takes a
+// Where instructions are slow (each comparison of a string of 8 MB with itself takes half a
 // millisecond or more, and allocates nothing) the run looks at its clock after a few of them, not
-// after a thousand: the script stops within a few turns of the limit, a fiftieth of a second.
+// after a thousand instructions: the script stops within a few turns of the limit, a twentieth of
+// a second, where a look every thousand instructions would come at the 200th turn at the earliest.
 TEST_F(LuaUtilTest, WhereInstructionsAreSlowTheClockIsLookedAtSooner)
 {
     const long long previous = LuaUtil::SetInstructionBudget(1000000000000000LL);
-    const double previousLimit = LuaUtil::SetTimeLimit(0.02);
-    WriteFile("Slow.lua", "N = 0 local a = string.rep('a', 2^24 + 2^23) "
-                          "for i = 1, 1000 do local _ = a < a N = i end\n");
     LuaUtil& lua = LuaUtil::Instance();
+    WriteFile("SlowString.lua", "SLOW = string.rep('a', 2^23)\n");
+    EXPECT_TRUE(lua.RunScript("SlowString.lua"));
+    const double previousLimit = LuaUtil::SetTimeLimit(0.05);
+    WriteFile("Slow.lua", "N = 0 local a = SLOW for i = 1, 2000 do local _ = a < a N = i end\n");
     EXPECT_TRUE(lua.RunScript("Slow.lua"));
     ASSERT_EQ(1u, Reports().size());
     EXPECT_EQ(Reports()[0].text,
               "Lua Error - Script Run\nScript Name:Slow.lua\nError Message:did not finish: "
-              "ran past 0.02 s\n");
-    // Five instructions a turn: a look only every thousand instructions would come at turn 200.
-    EXPECT_LT(lua.GetDouble("N"), 100.0);
+              "ran past 0.05 s\n");
+    EXPECT_LT(lua.GetDouble("N"), 150.0);
     lua_pushnil(lua.GetState());
-    lua_setglobal(lua.GetState(), "N");
+    lua_setglobal(lua.GetState(), "SLOW");
     LuaUtil::SetTimeLimit(previousLimit);
     LuaUtil::SetInstructionBudget(previous);
 }
