@@ -52,10 +52,11 @@ public:
     // Wall-clock seconds the outermost RunScript may spend in its own work, compiling and running
     // the script (the interpreter and the standard library; not the time the functions registered
     // here take, which their calls bound), 2 unless set; a script past it stops with "did not
-    // finish: ran past 2 s". The run looks at the clock at every count hook of every thread (more
-    // often where instructions are slow), at every allocation (refused once the run must stop, by
-    // the clock or the budget) and in every charge. Not positive: a millisecond. Returns the
-    // previous limit.
+    // finish: ran past 2 s". The run reads the clock at every count hook of every thread (more
+    // often where instructions are slow) and before each piece the compiler reads, and at every
+    // eighth allocation and charge, which look at the budget each time; once the run must stop,
+    // every allocation it asks for is refused. Not positive: a millisecond. Returns the previous
+    // limit.
     static double SetTimeLimit(double seconds);
     // One call into C that never looks (a pattern that backtracks, one huge compile) cannot be
     // stopped from inside: when it still runs this long past the limit, the program ends with one

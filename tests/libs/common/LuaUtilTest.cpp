@@ -829,9 +829,10 @@ TEST_F(LuaUtilTest, EveryRunIsStoppedByItsTimeLimit)
                                            "Script Name:Late.lua Error Message:did not finish: "
                                            "ran past 0.2 s; the script stops there"});
         EXPECT_LT(lua.GetDouble("N"), c.turns);
+        WriteFile("Prepare.lua", "BIG, BIG2 = nil, nil\n");
+        EXPECT_TRUE(lua.RunScript("Prepare.lua"));
     }
-    WriteFile("Collector.lua",
-              "collectgarbage('setpause', 200) collectgarbage('setstepmul', 200) BIG, BIG2 = nil, nil\n");
+    WriteFile("Collector.lua", "collectgarbage('setpause', 200) collectgarbage('setstepmul', 200)\n");
     EXPECT_TRUE(lua.RunScript("Collector.lua"));
     LuaUtil::SetReportHandler(&CaptureReport);
     LuaUtil::SetTimeLimit(previousLimit);
