@@ -67,9 +67,11 @@ void WriteDeadlineWords()
     for (std::size_t at = 0; at < shown.size();)
     {
         const ssize_t written = ::write(STDOUT_FILENO, shown.data() + at, shown.size() - at);
-        if (written <= 0 && errno != EINTR)
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
             break;
-        at += written > 0 ? static_cast<std::size_t>(written) : 0;
+        at += static_cast<std::size_t>(written);
     }
     std::_Exit(EXIT_FAILURE);
 }

@@ -131,10 +131,28 @@ struct Budget
     std::string script;      // the outermost run's script, for the log
     LuaRunClock clock;
     long long lastHook = 0; // the clock's nanoseconds at the last count hook
+    long long read = 0;     // the clock's nanoseconds when it was last read
+    unsigned unread = 0;    // looks since, that did not read it
+    bool quiet = false;     // no stop refuses memory: C++ objects of this file are alive
     // The library function the run called last, while it may still be running (a static name, or
     // null): read by the termination watch's thread when the run's deadline passes.
     std::atomic<const char*> calling{nullptr};
 } s_budget;
+
+// While a Quiet lives, a stop refuses no memory: a refusal is a long jump out of the code that
+// asked, past the destructors of its C++ objects. Should a refusal of the memory limit jump past
+// it, the next count hook and the next outermost run clear the flag.
+class Quiet
+{
+public:
+    Quiet() : m_was(s_budget.quiet) { s_budget.quiet = true; }
+    ~Quiet() { s_budget.quiet = m_was; }
+    Quiet(const Quiet&) = delete;
+    Quiet& operator=(const Quiet&) = delete;
+
+private:
+    bool m_was;
+};
 
 long long LimitNanoseconds()
 {
@@ -183,8 +201,13 @@ std::string StopMessage()
 }
 
 // Whether the running script must stop: the program asked to end, its budget spent or its time
-// over. Notes why the first time.
-bool Noticed()
+// over. Notes why the first time. The clock is read at every look that asks (`readClock`: a count
+// hook, a piece of a compile, a game function's return) and at every kLooksPerReading-th of the
+// others (an allocation, a charge), which come too often for a reading each: none of them takes
+// long enough that a few of them would hold a run long past its limit.
+constexpr unsigned kLooksPerReading = 8;
+
+bool Noticed(bool readClock = true)
 {
     if (s_budget.stop != Stop::None)
         return true;
@@ -192,8 +215,14 @@ bool Noticed()
         s_budget.stop = Stop::Ending;
     else if (s_budget.used >= s_budget.limit)
         s_budget.stop = Stop::Spent;
-    else if (s_budget.clock.Counting() && s_budget.clock.SpentNanoseconds() > LimitNanoseconds())
+    else if (s_budget.clock.Counting() && (readClock || ++s_budget.unread >= kLooksPerReading))
+    {
+        s_budget.unread = 0;
+        s_budget.read = s_budget.clock.SpentNanoseconds();
+        if (s_budget.read <= LimitNanoseconds())
+            return false;
         s_budget.stop = Stop::Late;
+    }
     else
         return false;
     return true;
@@ -202,9 +231,9 @@ bool Noticed()
 void BudgetHook(lua_State* L, lua_Debug*);
 
 // The same for a thread of the script, which then fails at every later instruction.
-bool MustStop(lua_State* L)
+bool MustStop(lua_State* L, bool readClock = true)
 {
-    if (!Noticed())
+    if (!Noticed(readClock))
         return false;
     lua_sethook(L, &BudgetHook, LUA_MASKCOUNT, 1);
     return true;
@@ -222,15 +251,15 @@ void BudgetHook(lua_State* L, lua_Debug*)
         return;
     }
     const int interval = lua_gethookcount(L);
+    s_budget.quiet = false;
     if (s_budget.stop == Stop::None)
         s_budget.used += interval;
     s_budget.calling.store(nullptr, std::memory_order_relaxed);
     if (MustStop(L))
         luaL_error(L, "did not finish");
     // Slow instructions: look more often; fast ones again: back to the whole interval.
-    const long long now = s_budget.clock.SpentNanoseconds();
-    const long long since = now - s_budget.lastHook;
-    s_budget.lastHook = now;
+    const long long since = s_budget.read - s_budget.lastHook;
+    s_budget.lastHook = s_budget.read;
     int next = interval;
     if (since > kLookNanoseconds)
         next = std::max(1, static_cast<int>(interval * kLookNanoseconds / since));
@@ -266,7 +295,8 @@ void* LimitedAlloc(void* user, void* block, size_t oldSize, size_t newSize)
         if (s_budget.runs > 0)
             s_budget.used +=
                 kAllocationCost + static_cast<long long>((newSize - oldSize) / kBytesPerInstruction);
-        if ((s_budget.runs > 0 || s_budget.loading) && s_budget.clock.Counting() && Noticed())
+        if ((s_budget.runs > 0 || s_budget.loading) && s_budget.clock.Counting() && !s_budget.quiet &&
+            Noticed(false))
             return nullptr;
     }
     void* grown = std::realloc(block, newSize);
@@ -321,10 +351,12 @@ bool ChunkFits(lua_State* L, std::size_t length)
     const std::uint64_t limit = plat::DataFileLimit(plat::DataKind::Script);
     if (length <= limit)
         return true;
+    // Made without an object that a refused allocation's long jump would leave undestroyed.
+    char why[96];
+    std::snprintf(why, sizeof why, "the chunk is more than the %llu bytes a script may hold",
+                  static_cast<unsigned long long>(limit));
     lua_pushnil(L);
-    const std::string why =
-        "the chunk is more than the " + std::to_string(limit) + " bytes a script may hold";
-    lua_pushstring(L, why.c_str());
+    lua_pushstring(L, why);
     return false;
 }
 
@@ -379,14 +411,18 @@ int LoadScriptFile(lua_State* L, const char* name, const char* what, bool& allow
 {
     allowed = true;
     std::string text, why;
+    // The messages are made while the strings live: no stop refuses their memory meanwhile, for
+    // the refusal's long jump would leave the strings undestroyed.
     if (!ReadScriptFile(name, text, why, found))
     {
+        const Quiet quiet;
         lua_pushstring(L, why.c_str());
         return LUA_ERRFILE;
     }
     if (IsPrecompiled(text))
     {
         allowed = false;
+        const Quiet quiet;
         lua_pushfstring(L, "%s: %s", name, kPrecompiledRefused);
         return LUA_ERRSYNTAX;
     }
@@ -618,7 +654,7 @@ void LuaUtil::ChargeWork(lua_State* L, long long instructions, const char* what)
     if (s_budget.runs == 0)
         return;
     ChargeInstructions(instructions);
-    if (MustStop(L))
+    if (MustStop(L, false))
         luaL_error(L, "did not finish");
     s_budget.calling.store(what, std::memory_order_relaxed);
 }
@@ -830,6 +866,8 @@ bool LuaUtil::RunScript(const char* name, std::string* failure)
         s_budget.used = 0;
         s_budget.stop = Stop::None;
         s_budget.script = path;
+        s_budget.unread = 0;
+        s_budget.quiet = false;
         s_budget.clock.Start();
         ArmDeadline();
     }
@@ -907,7 +945,7 @@ bool LuaUtil::RunScript(const char* name, std::string* failure)
     // like any other run-time error.
     if (outermost)
     {
-        s_budget.lastHook = s_budget.clock.SpentNanoseconds();
+        s_budget.read = s_budget.lastHook = s_budget.clock.SpentNanoseconds();
         lua_sethook(m_state, &BudgetHook, LUA_MASKCOUNT, kFirstInterval);
         LuaIoLibrary::StartRun(path);
         for (RegisteredFunction& entry : m_functions)
