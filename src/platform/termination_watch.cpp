@@ -1,8 +1,16 @@
 #include "platform/termination_watch.h"
 
-#include <cstring>
+#include "platform/log.h"
 
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include <semaphore.h>
 #include <sys/time.h>
+#include <unistd.h>
 
 namespace plat
 {
@@ -13,6 +21,15 @@ volatile std::sig_atomic_t s_signal = 0; // the request's signal
 volatile std::sig_atomic_t s_watching = 0;
 long s_graceMicroseconds = 500000;
 struct sigaction s_previousAlarm;
+struct itimerval s_previousTimer;          // what the timer held before the watch: another's (a fuzzer's)
+volatile std::sig_atomic_t s_deadline = 0; // the timer holds the work's deadline
+std::atomic<TerminationWatch::DeadlineWords> s_words{nullptr};
+
+// The thread that writes the deadline's line and ends the program: the signal handler only wakes
+// it, for a line goes through the log (locks, memory) and the handler may have interrupted
+// anything. One per process: a child made by fork has none until it arms a deadline.
+sem_t s_deadlinePassed;
+pid_t s_writerProcess = 0;
 
 // The signals watched, and their handlers before the watch.
 constexpr int kSignals[] = {SIGTERM, SIGINT};
@@ -36,6 +53,37 @@ void SetGraceTimer(long microseconds)
     timer.it_value.tv_usec = microseconds % 1000000;
     ::setitimer(ITIMER_REAL, &timer, nullptr);
 }
+
+void WriteDeadlineWords()
+{
+    while (::sem_wait(&s_deadlinePassed) != 0 && errno == EINTR)
+    {
+    }
+    const TerminationWatch::DeadlineWords words = s_words.load();
+    const std::string line =
+        words ? words() : "TerminationWatch: the work ran past its deadline; the program ends";
+    WriteLogLine(line);
+    const std::string shown = line + "\n";
+    for (std::size_t at = 0; at < shown.size();)
+    {
+        const ssize_t written = ::write(STDOUT_FILENO, shown.data() + at, shown.size() - at);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            break;
+        at += static_cast<std::size_t>(written);
+    }
+    std::_Exit(EXIT_FAILURE);
+}
+
+void StartDeadlineWriter()
+{
+    if (s_writerProcess == ::getpid())
+        return;
+    s_writerProcess = ::getpid();
+    ::sem_init(&s_deadlinePassed, 0, 0);
+    std::thread(&WriteDeadlineWords).detach();
+}
 } // namespace
 
 TerminationWatch::TerminationWatch()
@@ -49,6 +97,8 @@ TerminationWatch::TerminationWatch()
     grace.sa_handler = &TerminationWatch::OnGraceOver;
     sigemptyset(&grace.sa_mask);
     ::sigaction(SIGALRM, &grace, &s_previousAlarm);
+    ::getitimer(ITIMER_REAL, &s_previousTimer);
+    SetGraceTimer(0);
     for (int i = 0; i < kSignalCount; ++i)
     {
         struct sigaction watch;
@@ -80,8 +130,10 @@ TerminationWatch::~TerminationWatch()
             ::sigaction(kSignals[i], &s_previous[i], nullptr);
     }
     s_watching = 0;
+    s_deadline = 0;
     SetGraceTimer(0);
     ::sigaction(SIGALRM, &s_previousAlarm, nullptr);
+    ::setitimer(ITIMER_REAL, &s_previousTimer, nullptr);
 }
 
 bool TerminationWatch::TerminationRequested()
@@ -102,12 +154,43 @@ long TerminationWatch::SetGrace(long microseconds)
     return before;
 }
 
+void TerminationWatch::SetDeadline(long microseconds, DeadlineWords words)
+{
+    if (!s_watching)
+        return;
+    s_words = words;
+    if (microseconds <= 0)
+    {
+        s_deadline = 0;
+        if (!s_requested)
+            SetGraceTimer(0);
+        return;
+    }
+    StartDeadlineWriter();
+    s_deadline = 1;
+    if (s_requested)
+        return;
+    SetGraceTimer(microseconds);
+    // A request that came meanwhile armed its grace, which the deadline must not put off.
+    if (s_requested)
+        SetGraceTimer(s_graceMicroseconds);
+}
+
 void TerminationWatch::OnGraceOver(int)
 {
-    if (!s_watching || !s_requested)
+    if (!s_watching)
         return;
-    ::signal(s_signal, SIG_DFL);
-    ::raise(s_signal);
+    if (s_requested)
+    {
+        ::signal(s_signal, SIG_DFL);
+        ::raise(s_signal);
+        return;
+    }
+    if (s_deadline)
+    {
+        s_deadline = 0;
+        ::sem_post(&s_deadlinePassed);
+    }
 }
 
 void TerminationWatch::OnSignal(int signal, siginfo_t* info, void* context)

@@ -7,9 +7,13 @@
 // Work stops where it asks for the note; one long call that never asks (a backtracking pattern
 // in the Lua library) would hold the end as long as it runs, so a request still unanswered after
 // a grace (half a second) while the watch lives ends the program with the signal's default action.
+// The same timer keeps a deadline for the work, where the work sets one (SetDeadline): work that
+// looks at its clock stops itself before it; when the deadline passes all the same (one long call
+// that never looks), the program ends with one line saying what ran too long.
 #pragma once
 
 #include <csignal>
+#include <string>
 
 namespace plat
 {
@@ -32,9 +36,19 @@ public:
     // For tests: the grace in microseconds (500,000 unless set); returns the one it replaces.
     static long SetGrace(long microseconds);
 
+    // Where the line written when the deadline passes comes from: called once, on a thread of the
+    // watch's own (never in the signal handler), while the work that set the deadline still runs.
+    using DeadlineWords = std::string (*)();
+    // Arms the deadline: `microseconds` from now, while a watch lives and no request to end came
+    // first (the request's grace takes the timer then), `words` gives one line, which goes to the
+    // log and to standard output, and the program exits with code 1. Not positive: stops the
+    // deadline (the caller keeps what was left, to arm it again). The watch's end stops it too.
+    static void SetDeadline(long microseconds, DeadlineWords words);
+
 private:
     static void OnSignal(int signal, siginfo_t* info, void* context);
-    // The grace ran out while the watch lives: the noted signal's default action.
+    // The timer ran out while the watch lives: after a request, the grace is over and the noted
+    // signal's default action follows; otherwise the deadline passed.
     static void OnGraceOver(int);
 
     bool m_installed = false;

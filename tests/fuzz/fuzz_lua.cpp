@@ -68,6 +68,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     fuzzsupport::Init();
     LuaUtil::SetReportHandler(&CountReport);
     LuaUtil::SetInstructionBudget(200000);
+    // The budget, not the machine's speed, ends an input, so a bounded run does the same work each
+    // time; the clock stays a backstop, under libFuzzer's own 25 s.
+    LuaUtil::SetTimeLimit(20);
     return 0;
 }
 

@@ -2,6 +2,7 @@
 // window, plays a sound or waits on wall time. A filter that selects no test fails the program
 // with one line naming the filter and the program's suites: a mistyped suite name would
 // otherwise run nothing and still pass.
+#include "common/LuaUtil.h"
 #include "platform/run_folder_lock.h"
 #include "platform/win32.h"
 
@@ -47,6 +48,10 @@ int main(int argc, char** argv)
     // ctest runs a program's tests side by side in its one working folder: a test that starts
     // the program there waits for the folder instead of being the refused second copy.
     plat::RunFolderLock::WaitForOthers(true);
+    // A script run may take 2 s of wall-clock time in the game; the test build runs many times
+    // slower, on a machine shared with other builds, so a script that is not about the limit gets
+    // a minute, and the tests of the limit set their own.
+    LuaUtil::SetTimeLimit(60);
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
     const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();

@@ -1,6 +1,7 @@
 #include "common/LuaUtil.h"
 
 #include "common/LuaIoLibrary.h"
+#include "common/LuaRunClock.h"
 #include "common/LuaWorkCharges.h"
 #include "platform/files.h"
 #include "platform/log.h"
@@ -9,6 +10,7 @@
 #include <lua.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -45,6 +47,14 @@ std::string GlobalName(const char* name)
 // The message a failed load or call left on the top of the stack; Lua may leave a non-string.
 std::string TopMessage(lua_State* L)
 {
+    // A number is written as Lua writes it, without the string Lua would make of it: a run that
+    // stopped may make none.
+    if (lua_type(L, -1) == LUA_TNUMBER)
+    {
+        char text[64];
+        std::snprintf(text, sizeof text, LUA_NUMBER_FMT, static_cast<double>(lua_tonumber(L, -1)));
+        return text;
+    }
     size_t length = 0;
     const char* message = lua_isstring(L, -1) ? lua_tolstring(L, -1, &length) : nullptr;
     return message ? std::string(message, length) : std::string("(no message)");
@@ -65,8 +75,13 @@ std::string WithoutPrefix(const std::string& text, const std::string& prefix)
     return text.compare(0, prefix.size(), prefix) == 0 ? text.substr(prefix.size()) : text;
 }
 
-// Instructions between two looks at the budget while a script runs.
+// Instructions between two looks at the budget while a script runs, at most. A run starts with
+// kFirstInterval and doubles it at each look while instructions are fast; where they take long (a
+// comparison of two strings of megabytes, a concatenation whose result exists already) a thread
+// looks more often, so that about kLookNanoseconds of the run pass between two looks.
 constexpr int kHookInterval = 1000;
+constexpr int kFirstInterval = 16;
+constexpr long long kLookNanoseconds = 5000000;
 // What memory a running script takes counts against its budget as instructions would: making a
 // value (a string from a number, a concatenation, a table, a string.rep) costs the interpreter
 // and its collector far more than one instruction, so a loop of such instructions would run many
@@ -84,45 +99,174 @@ std::string MemoryMessage()
            std::to_string(LuaUtil::kMaxMemoryBytes >> 20) + " MB";
 }
 
-// The budget of the script that is running: instructions used, the limit, and whether it is
-// spent. Once spent (or the program asked to end) every further instruction fails, so no pcall
+// Seconds as the lines give them: "2", "0.2", "1.5".
+std::string SecondsText(double seconds)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", seconds);
+    return text;
+}
+
+// Why a run stopped before its end.
+enum class Stop
+{
+    None,
+    Spent,  // its instruction budget
+    Late,   // its time limit
+    Ending, // the program was asked to end
+};
+
+// The budget of the script that is running: instructions used, the limit, the time limit, and why
+// it stopped. Once stopped every further instruction fails, and every allocation, so no pcall
 // inside the script can catch the error and carry on.
 struct Budget
 {
     long long used = 0;
     long long limit = 100000000;
-    bool spent = false;
-    bool ending = false;     // stopped because the program was asked to end
+    double seconds = 2.0; // the time limit
+    Stop stop = Stop::None;
     int runs = 0;            // RunScript calls under way, nested ones included
     bool loading = false;    // RunScript compiling its script, which may take as much memory as running it
     bool collecting = false; // RunScript collecting the garbage earlier runs left
     std::string script;      // the outermost run's script, for the log
+    LuaRunClock clock;
+    long long lastHook = 0; // the clock's nanoseconds at the last count hook
+    long long read = 0;     // the clock's nanoseconds when it was last read
+    unsigned unread = 0;    // looks since, that did not read it
+    bool quiet = false;     // no stop refuses memory: C++ objects of this file are alive
+    // The library function the run called last, while it may still be running (a static name, or
+    // null): read by the termination watch's thread when the run's deadline passes.
+    std::atomic<const char*> calling{nullptr};
 } s_budget;
+
+// While a Quiet lives, a stop refuses no memory: a refusal is a long jump out of the code that
+// asked, past the destructors of its C++ objects. Should a refusal of the memory limit jump past
+// it, the next count hook and the next outermost run clear the flag.
+class Quiet
+{
+public:
+    Quiet() : m_was(s_budget.quiet) { s_budget.quiet = true; }
+    ~Quiet() { s_budget.quiet = m_was; }
+    Quiet(const Quiet&) = delete;
+    Quiet& operator=(const Quiet&) = delete;
+
+private:
+    bool m_was;
+};
+
+long long LimitNanoseconds()
+{
+    return static_cast<long long>(s_budget.seconds * 1e9);
+}
+
+// The one line the program ends on when a call into C still runs kOverrunSeconds past the limit.
+std::string OverrunWords()
+{
+    const char* calling = s_budget.calling.load();
+    return "LuaUtil::RunScript: " + s_budget.script + ": did not finish: ran past " +
+           SecondsText(s_budget.seconds) + " s, and " + (calling ? calling : "a call into C") +
+           " still ran " + SecondsText(LuaUtil::kOverrunSeconds) +
+           " s later, where no script can be stopped; the game ends";
+}
+
+// The termination watch's deadline follows the clock: the limit and kOverrunSeconds, less what
+// the run spent, and none while the clock does not count.
+void ArmDeadline()
+{
+    if (!s_budget.clock.Counting())
+    {
+        plat::TerminationWatch::SetDeadline(0, &OverrunWords);
+        return;
+    }
+    const long long left = LimitNanoseconds() + static_cast<long long>(LuaUtil::kOverrunSeconds * 1e9) -
+                           s_budget.clock.SpentNanoseconds();
+    plat::TerminationWatch::SetDeadline(std::max(1000LL, left / 1000), &OverrunWords);
+}
+
+// The message a stopped run gives.
+std::string StopMessage()
+{
+    switch (s_budget.stop)
+    {
+    case Stop::Spent:
+        return "did not finish: more than " + std::to_string(s_budget.limit) + " instructions";
+    case Stop::Late:
+        return "did not finish: ran past " + SecondsText(s_budget.seconds) + " s";
+    case Stop::Ending:
+        return "did not finish: the program was asked to end";
+    case Stop::None:
+        break;
+    }
+    return std::string();
+}
+
+// Whether the running script must stop: the program asked to end, its budget spent or its time
+// over. Notes why the first time. The clock is read at every look that asks (`readClock`: a count
+// hook, a piece of a compile, a game function's return) and at every kLooksPerReading-th of the
+// others (an allocation, a charge), which come too often for a reading each: none of them takes
+// long enough that a few of them would hold a run long past its limit.
+constexpr unsigned kLooksPerReading = 8;
+
+bool Noticed(bool readClock = true)
+{
+    if (s_budget.stop != Stop::None)
+        return true;
+    if (plat::TerminationWatch::TerminationRequested())
+        s_budget.stop = Stop::Ending;
+    else if (s_budget.used >= s_budget.limit)
+        s_budget.stop = Stop::Spent;
+    else if (s_budget.clock.Counting() && (readClock || ++s_budget.unread >= kLooksPerReading))
+    {
+        s_budget.unread = 0;
+        s_budget.read = s_budget.clock.SpentNanoseconds();
+        if (s_budget.read <= LimitNanoseconds())
+            return false;
+        s_budget.stop = Stop::Late;
+    }
+    else
+        return false;
+    return true;
+}
 
 void BudgetHook(lua_State* L, lua_Debug*);
 
-// Whether the running script must stop: its budget spent or the program asked to end. The first
-// time, every later instruction is made to fail too.
-bool MustStop(lua_State* L)
+// The same for a thread of the script, which then fails at every later instruction.
+bool MustStop(lua_State* L, bool readClock = true)
 {
-    if (s_budget.spent || s_budget.ending)
-        return true;
-    if (plat::TerminationWatch::TerminationRequested())
-        s_budget.ending = true;
-    else if (s_budget.used >= s_budget.limit)
-        s_budget.spent = true;
-    else
+    if (!Noticed(readClock))
         return false;
     lua_sethook(L, &BudgetHook, LUA_MASKCOUNT, 1);
     return true;
 }
 
+// The count hook of every thread of a run: a coroutine gets its creator's hook and interval (Lua
+// copies them into a new thread), and each thread counts the instructions of its own interval.
+// The hook reads only the present run's state, so a coroutine kept from an earlier run counts
+// for the run that resumes it.
 void BudgetHook(lua_State* L, lua_Debug*)
 {
-    if (!s_budget.spent && !s_budget.ending)
-        s_budget.used += kHookInterval;
+    if (s_budget.runs == 0)
+    {
+        lua_sethook(L, nullptr, 0, 0);
+        return;
+    }
+    const int interval = lua_gethookcount(L);
+    s_budget.quiet = false;
+    if (s_budget.stop == Stop::None)
+        s_budget.used += interval;
+    s_budget.calling.store(nullptr, std::memory_order_relaxed);
     if (MustStop(L))
         luaL_error(L, "did not finish");
+    // Slow instructions: look more often; fast ones again: back to the whole interval.
+    const long long since = s_budget.read - s_budget.lastHook;
+    s_budget.lastHook = s_budget.read;
+    int next = interval;
+    if (since > kLookNanoseconds)
+        next = std::max(1, static_cast<int>(interval * kLookNanoseconds / since));
+    else if (since < kLookNanoseconds / 4 && interval < kHookInterval)
+        next = std::min(kHookInterval, interval * 2);
+    if (next != interval)
+        lua_sethook(L, &BudgetHook, LUA_MASKCOUNT, next);
 }
 
 void* LimitedAlloc(void* user, void* block, size_t oldSize, size_t newSize)
@@ -141,9 +285,20 @@ void* LimitedAlloc(void* user, void* block, size_t oldSize, size_t newSize)
     if ((s_budget.runs > 0 || s_budget.loading || s_budget.collecting) && newSize > oldSize &&
         used - oldSize + newSize > LuaUtil::kMaxMemoryBytes)
         return nullptr;
-    // The hook, at most kHookInterval instructions on, stops the script once the charge spends it.
-    if (s_budget.runs > 0 && newSize > oldSize)
-        s_budget.used += kAllocationCost + static_cast<long long>((newSize - oldSize) / kBytesPerInstruction);
+    // A run looks at its budget and its clock at each allocation too: a tree of short coroutines
+    // never reaches a count hook, each thread counting from its creation, but makes a thread at
+    // each step. Once the run must stop, what it asks is refused, which ends it inside Lua's own
+    // error handling (the message is the stop's, not the memory's). Not inside the game's
+    // registered functions, whose time the clock does not count: their code is no script's.
+    if (newSize > oldSize)
+    {
+        if (s_budget.runs > 0)
+            s_budget.used +=
+                kAllocationCost + static_cast<long long>((newSize - oldSize) / kBytesPerInstruction);
+        if ((s_budget.runs > 0 || s_budget.loading) && s_budget.clock.Counting() && !s_budget.quiet &&
+            Noticed(false))
+            return nullptr;
+    }
     void* grown = std::realloc(block, newSize);
     if (grown)
         used = used - oldSize + newSize;
@@ -196,11 +351,47 @@ bool ChunkFits(lua_State* L, std::size_t length)
     const std::uint64_t limit = plat::DataFileLimit(plat::DataKind::Script);
     if (length <= limit)
         return true;
+    // Made without an object that a refused allocation's long jump would leave undestroyed.
+    char why[96];
+    std::snprintf(why, sizeof why, "the chunk is more than the %llu bytes a script may hold",
+                  static_cast<unsigned long long>(limit));
     lua_pushnil(L);
-    const std::string why =
-        "the chunk is more than the " + std::to_string(limit) + " bytes a script may hold";
-    lua_pushstring(L, why.c_str());
+    lua_pushstring(L, why);
     return false;
+}
+
+// A chunk's text handed to the compiler in pieces of kPieceBytes, looking at the run's clock and
+// budget before each: a compile that would hold the start (some take time quadratic in their
+// text, "x and x and ..." minutes for one megabyte) stops within a piece of the limit, with the
+// run's error inside Lua's own protected parse, and never leaves half a chunk compiled.
+constexpr std::size_t kPieceBytes = 256;
+
+struct Pieces
+{
+    const char* text;
+    std::size_t left;
+};
+
+const char* ReadPiece(lua_State* L, void* data, size_t* size)
+{
+    Pieces& pieces = *static_cast<Pieces*>(data);
+    if (pieces.left > 0 && s_budget.clock.Counting() && Noticed())
+    {
+        lua_pushliteral(L, "did not finish");
+        lua_error(L);
+    }
+    *size = std::min(pieces.left, kPieceBytes);
+    const char* piece = pieces.text;
+    pieces.text += *size;
+    pieces.left -= *size;
+    return *size > 0 ? piece : nullptr;
+}
+
+// luaL_loadbuffer through the pieces above.
+int LoadChunk(lua_State* L, const char* text, std::size_t length, const char* chunkName)
+{
+    Pieces pieces{text, length};
+    return lua_load(L, &ReadPiece, &pieces, chunkName);
 }
 
 // Loads a script's text as luaL_loadfile loads a file: a first line beginning with '#' is
@@ -210,30 +401,43 @@ int LoadScriptText(lua_State* L, const std::string& text, const char* name)
 {
     const std::size_t start = !text.empty() && text[0] == '#' ? std::min(text.find('\n'), text.size()) : 0;
     const std::string chunkName = std::string("@") + name;
-    return luaL_loadbuffer(L, text.data() + start, text.size() - start, chunkName.c_str());
+    return LoadChunk(L, text.data() + start, text.size() - start, chunkName.c_str());
 }
 
 // luaL_loadfile through the reader above; a precompiled chunk is refused (false in `allowed`).
 // `found` (when given) tells a file that was there but refused (its size) from one that is not.
-int LoadScriptFile(lua_State* L, const char* name, bool& allowed, bool* found = nullptr)
+// `what` names the compile for the line the program ends on should it run too long.
+int LoadScriptFile(lua_State* L, const char* name, const char* what, bool& allowed, bool* found = nullptr)
 {
     allowed = true;
     std::string text, why;
+    // The messages are made while the strings live: no stop refuses their memory meanwhile, for
+    // the refusal's long jump would leave the strings undestroyed.
     if (!ReadScriptFile(name, text, why, found))
     {
+        const Quiet quiet;
         lua_pushstring(L, why.c_str());
         return LUA_ERRFILE;
     }
     if (IsPrecompiled(text))
     {
         allowed = false;
+        const Quiet quiet;
         lua_pushfstring(L, "%s: %s", name, kPrecompiledRefused);
         return LUA_ERRSYNTAX;
     }
     // Compiled in a run (loadfile, dofile, a nested RunScript): charged, and the hook stops the
     // script once that spends its budget.
     LuaUtil::ChargeInstructions(static_cast<long long>(text.size()) * LuaWorkCharges::kPerByteCompiled);
-    return LoadScriptText(L, text, name);
+    // The compile alone is under the memory limit and the clock's refusals outside a run (the game's
+    // own RunScript): Lua turns a refusal there into the load's memory error. The messages above
+    // are made outside it, where a refusal would be an error with no protected call around it.
+    s_budget.calling.store(what, std::memory_order_relaxed);
+    s_budget.loading = true;
+    const int status = LoadScriptText(L, text, name);
+    s_budget.loading = false;
+    s_budget.calling.store(nullptr, std::memory_order_relaxed);
+    return status;
 }
 
 // Load results as the base library gives them: the function, or nil and the message.
@@ -241,6 +445,9 @@ int LoadResult(lua_State* L, int status)
 {
     if (status == 0)
         return 1;
+    // A compile the run's stop cut short stops the script here, not at its next look.
+    if (MustStop(L))
+        luaL_error(L, "did not finish");
     lua_pushnil(L);
     lua_insert(L, -2);
     return 2;
@@ -263,8 +470,10 @@ int SafeLoadString(lua_State* L)
         return Refused(L);
     if (!ChunkFits(L, length))
         return 2;
-    LuaUtil::ChargeWork(L, static_cast<long long>(length) * LuaWorkCharges::kPerByteCompiled);
-    return LoadResult(L, luaL_loadbuffer(L, text, length, chunkName));
+    LuaUtil::ChargeWork(L, static_cast<long long>(length) * LuaWorkCharges::kPerByteCompiled, "loadstring");
+    const int status = LoadChunk(L, text, length, chunkName);
+    s_budget.calling.store(nullptr, std::memory_order_relaxed);
+    return LoadResult(L, status);
 }
 
 int SafeLoad(lua_State* L)
@@ -308,8 +517,10 @@ int SafeLoad(lua_State* L)
     const char* text = lua_tolstring(L, -1, &length);
     if (length > 0 && text[0] == LUA_SIGNATURE[0])
         return Refused(L);
-    LuaUtil::ChargeWork(L, static_cast<long long>(length) * LuaWorkCharges::kPerByteCompiled);
-    return LoadResult(L, luaL_loadbuffer(L, text, length, chunkName));
+    LuaUtil::ChargeWork(L, static_cast<long long>(length) * LuaWorkCharges::kPerByteCompiled, "load");
+    const int status = LoadChunk(L, text, length, chunkName);
+    s_budget.calling.store(nullptr, std::memory_order_relaxed);
+    return LoadResult(L, status);
 }
 
 // xpcall that runs its handler after the failed call has unwound, as an ordinary call. Lua runs
@@ -350,7 +561,7 @@ int SafeLoadFile(lua_State* L)
         return 2;
     }
     bool allowed = true;
-    const int status = LoadScriptFile(L, name, allowed);
+    const int status = LoadScriptFile(L, name, "loadfile", allowed);
     if (!allowed)
     {
         lua_pop(L, 1);
@@ -364,7 +575,7 @@ int SafeDoFile(lua_State* L)
     const char* name = luaL_checkstring(L, 1);
     const int top = lua_gettop(L);
     bool allowed = true;
-    if (LoadScriptFile(L, name, allowed) != 0)
+    if (LoadScriptFile(L, name, "dofile", allowed) != 0)
         return lua_error(L);
     lua_call(L, 0, LUA_MULTRET);
     return lua_gettop(L) - top;
@@ -430,13 +641,22 @@ bool LuaUtil::ScriptRunning()
     return s_budget.runs > 0;
 }
 
-void LuaUtil::ChargeWork(lua_State* L, long long instructions)
+double LuaUtil::SetTimeLimit(double seconds)
+{
+    const double previous = s_budget.seconds;
+    // Kept within what the clock's nanoseconds hold; not positive (or no number): a millisecond.
+    s_budget.seconds = seconds > 0 ? std::min(seconds, 1e6) : 0.001;
+    return previous;
+}
+
+void LuaUtil::ChargeWork(lua_State* L, long long instructions, const char* what)
 {
     if (s_budget.runs == 0)
         return;
     ChargeInstructions(instructions);
-    if (MustStop(L))
+    if (MustStop(L, false))
         luaL_error(L, "did not finish");
+    s_budget.calling.store(what, std::memory_order_relaxed);
 }
 
 LuaUtil::ReportHandler LuaUtil::SetReportHandler(ReportHandler handler)
@@ -617,17 +837,67 @@ bool LuaUtil::RunScript(const char* name, std::string* failure)
     // The collection is a protected call under the memory limit: the only finalisers are the io
     // library's own (no script reaches a handle's metatable), and should one ever fail or grow,
     // its error ends the collection, not the program.
-    if (s_budget.runs == 0)
+    const bool outermost = s_budget.runs == 0;
+    if (outermost)
     {
         if (lua_cpcall(m_state, &CollectGarbage, nullptr) != 0)
             lua_pop(m_state, 1);
         s_budget.collecting = false;
     }
+    else if (Noticed())
+    {
+        // A run that must stop starts no other (a game function it called may run one).
+        const std::string message = StopMessage();
+        const std::string text = "Error Running Script: " + path + "\n Message: " + message;
+        fail("was not run", message, "Run script failed", text,
+             "LuaUtil::RunScript: " + path + ": " + text + "; the script is not run");
+        return false;
+    }
+    // The outermost run, its compile included, is under the clock, the instruction budget and the
+    // termination watch; a script run from inside another (a C function a script calls may run
+    // one) shares the outer run's, and the clock counts again while it runs, though the game's
+    // function that started it is not counted. A request to end the program (SIGTERM) that
+    // arrives meanwhile stops it at its next look, and then goes on to its handler as ever.
+    std::optional<plat::TerminationWatch> watch;
+    bool resumed = false;
+    if (outermost)
+    {
+        watch.emplace();
+        s_budget.used = 0;
+        s_budget.stop = Stop::None;
+        s_budget.script = path;
+        s_budget.unread = 0;
+        s_budget.quiet = false;
+        s_budget.clock.Start();
+        ArmDeadline();
+    }
+    else if ((resumed = s_budget.clock.Resume()))
+        ArmDeadline();
+    // Ends the clock's part on every road out of here.
+    struct ClockEnd
+    {
+        bool outermost;
+        bool resumed;
+        std::optional<plat::TerminationWatch>& watch;
+        ~ClockEnd()
+        {
+            if (outermost)
+            {
+                watch.reset();
+                s_budget.clock.Stop();
+                s_budget.calling.store(nullptr, std::memory_order_relaxed);
+            }
+            else if (resumed)
+            {
+                s_budget.clock.Pause();
+                ArmDeadline();
+            }
+        }
+    } clockEnd{outermost, resumed, watch};
+
     bool allowed = true;
     bool found = false;
-    s_budget.loading = true;
-    const int status = LoadScriptFile(m_state, path.c_str(), allowed, &found);
-    s_budget.loading = false;
+    const int status = LoadScriptFile(m_state, path.c_str(), "the script's compile", allowed, &found);
     if (!allowed)
     {
         const std::string text = "Error Running Script: " + path + "\n Message: " + kPrecompiledRefused;
@@ -639,11 +909,15 @@ bool LuaUtil::RunScript(const char* name, std::string* failure)
     }
     if (status != 0)
     {
-        const std::string message = status == LUA_ERRMEM ? MemoryMessage() : TopMessage(m_state);
+        // A compile the clock or a request to end stopped says so, not that memory ran out.
+        const bool stopped = s_budget.stop != Stop::None;
+        const std::string message = stopped                ? StopMessage()
+                                    : status == LUA_ERRMEM ? MemoryMessage()
+                                                           : TopMessage(m_state);
         const std::string text = "Error Running Script: " + path + "\n Message: " + message;
         fail("was not run", message, "Run script failed", text,
              "LuaUtil::RunScript: " + path + ": " + text + "; the script is not run");
-        switch (status)
+        switch (stopped ? LUA_ERRRUN : status)
         {
         case LUA_ERRFILE:
             // A file that is there but was refused (larger than a script may be) is named as such.
@@ -663,24 +937,17 @@ bool LuaUtil::RunScript(const char* name, std::string* failure)
             break;
         }
         std::fflush(stdout);
+        if (outermost)
+            s_budget.stop = Stop::None;
         return false;
     }
-    // Under the instruction budget: a script that never ends is stopped and reported like any
-    // other run-time error. A script run from inside another (a C function a script calls may
-    // run one) shares the outer run's budget and its allowance of files.
-    // A request to end the program (SIGTERM) that arrives meanwhile stops it at its next look at
-    // the budget, and then goes on to its handler as ever.
-    const bool outermost = s_budget.runs == 0;
-    std::optional<plat::TerminationWatch> watch;
+    // Under the instruction budget and the clock: a script that never ends is stopped and reported
+    // like any other run-time error.
     if (outermost)
     {
-        watch.emplace();
-        s_budget.used = 0;
-        s_budget.spent = false;
-        s_budget.ending = false;
-        lua_sethook(m_state, &BudgetHook, LUA_MASKCOUNT, kHookInterval);
+        s_budget.read = s_budget.lastHook = s_budget.clock.SpentNanoseconds();
+        lua_sethook(m_state, &BudgetHook, LUA_MASKCOUNT, kFirstInterval);
         LuaIoLibrary::StartRun(path);
-        s_budget.script = path;
         for (RegisteredFunction& entry : m_functions)
             entry.calls = 0;
     }
@@ -691,24 +958,20 @@ bool LuaUtil::RunScript(const char* name, std::string* failure)
     {
         lua_sethook(m_state, nullptr, 0, 0);
         LuaIoLibrary::EndRun();
-        watch.reset();
     }
-    if (result != 0)
+    // A stop that a coroutine.resume or a pcall caught and the script outran to its end before its
+    // next look ended the run's work all the same.
+    if (result != 0 || s_budget.stop != Stop::None)
     {
-        const std::string message =
-            s_budget.ending  ? std::string("did not finish: the program was asked to end")
-            : s_budget.spent ? "did not finish: more than " + std::to_string(s_budget.limit) + " instructions"
-            : result == LUA_ERRMEM ? MemoryMessage()
-                                   : TopMessage(m_state);
+        const std::string message = s_budget.stop != Stop::None ? StopMessage()
+                                    : result == LUA_ERRMEM      ? MemoryMessage()
+                                                                : TopMessage(m_state);
         const std::string text = "Lua Error - Script Run\nScript Name:" + path + "\nError Message:" + message;
         fail("stopped", message, "Call Script Failed", text + "\n",
              "LuaUtil::RunScript: " + path + ": " + text + "; the script stops there");
     }
     if (outermost)
-    {
-        s_budget.spent = false;
-        s_budget.ending = false;
-    }
+        s_budget.stop = Stop::None;
     return true;
 }
 
@@ -735,7 +998,23 @@ int LuaUtil::CallRegistered(lua_State* L)
     if (entry.calls < kMaxCallsPerRun)
     {
         ++entry.calls;
-        return entry.function(L);
+        // The game's function is bounded by its calls, not by the clock, which stops while it
+        // runs: called in a protected call of its own, so that the clock counts again whichever
+        // way it ends; its error goes on as it was.
+        lua_pushcfunction(L, entry.function);
+        lua_insert(L, 1);
+        const bool paused = s_budget.clock.Pause();
+        if (paused)
+            ArmDeadline();
+        const int status = lua_pcall(L, lua_gettop(L) - 1, LUA_MULTRET, 0);
+        if (paused && s_budget.clock.Resume())
+            ArmDeadline();
+        if (status != 0)
+            return lua_error(L);
+        // A look on the way back: a run the function ran from inside may have stopped it.
+        if (MustStop(L))
+            luaL_error(L, "did not finish");
+        return lua_gettop(L);
     }
     if (entry.calls++ == kMaxCallsPerRun)
         plat::WriteLogLine("LuaUtil: " + s_budget.script + ": " + entry.name +

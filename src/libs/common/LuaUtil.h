@@ -49,16 +49,32 @@ public:
     // as instructions too. A request to end the program (SIGTERM, SIGINT) while a script runs
     // stops it in the same way. Returns the previous budget.
     static long long SetInstructionBudget(long long instructions);
+    // Wall-clock seconds the outermost RunScript may spend in its own work, compiling and running
+    // the script (the interpreter and the standard library; not the time the functions registered
+    // here take, which their calls bound), 2 unless set; a script past it stops with "did not
+    // finish: ran past 2 s". The run reads the clock at every count hook of every thread (more
+    // often where instructions are slow) and before each piece the compiler reads, and at every
+    // eighth allocation and charge, which look at the budget each time; once the run must stop,
+    // every allocation it asks for is refused. Not positive: a millisecond. Returns the previous
+    // limit.
+    static double SetTimeLimit(double seconds);
+    // One call into C that never looks (a pattern that backtracks, one huge compile) cannot be
+    // stopped from inside: when it still runs this long past the limit, the program ends with one
+    // line on standard output and in the log naming the script and the call. No save runs while
+    // a script does, so nothing is left half-written.
+    static constexpr double kOverrunSeconds = 1.0;
 
     // For the C functions scripts call: counts `instructions` more against the running script's
     // budget, for work in C that no instruction of the script shows (a system call). The budget's
     // hook stops the script once it is spent, at most a thousand instructions on.
     static void ChargeInstructions(long long instructions);
     // The same, before work in C that the call is about to do (LuaWorkCharges): when the charge
-    // spends the budget, or the program was asked to end (SIGTERM) while the script runs, the
-    // script stops here with the budget's error, before the work. A Lua error: call it only where
-    // nothing needs destroying.
-    static void ChargeWork(lua_State* L, long long instructions);
+    // spends the budget, the run is past its time limit, or the program was asked to end
+    // (SIGTERM) while the script runs, the script stops here with the budget's error, before the
+    // work. `what` (a name that lives as long as the program: "string.find") names the work in
+    // the line the program ends on, should it still run kOverrunSeconds past the limit. A Lua
+    // error: call it only where nothing needs destroying.
+    static void ChargeWork(lua_State* L, long long instructions, const char* what = nullptr);
     // Whether a script run by RunScript is running (its allocations held to kMaxMemoryBytes).
     static bool ScriptRunning();
 
@@ -79,9 +95,10 @@ public:
     // matched ignoring case. When none exists the name itself.
     std::string FindScript(const char* name);
     // Loads and runs a script; false only when it cannot be loaded (missing, larger than
-    // plat::kMaxScriptBytes, syntax error, precompiled, more memory than kMaxMemoryBytes to compile).
-    // The run is under the instruction budget, kMaxMemoryBytes and kMaxCallsPerRun; the garbage
-    // earlier runs left is collected first, under kMaxMemoryBytes too.
+    // plat::kMaxScriptBytes, syntax error, precompiled, more memory than kMaxMemoryBytes to compile,
+    // a compile past the time limit).
+    // The run is under the instruction budget, the time limit, kMaxMemoryBytes and
+    // kMaxCallsPerRun; the garbage earlier runs left is collected first, under kMaxMemoryBytes too.
     bool RunScript(const char* name);
     // The same for a caller that tells of a failure itself (the console's "rls"): when the
     // script was not run or stopped before its end, `failure` gets one line that says so and why

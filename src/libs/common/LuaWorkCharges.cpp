@@ -4,6 +4,7 @@
 
 #include <lua.hpp>
 
+#include <climits>
 #include <cstddef>
 #include <cstring>
 
@@ -15,17 +16,27 @@ namespace
 // The most elements a table can hold within the memory limit, each taking at least 16 bytes: a
 // range that asks for more meets a missing element before its end.
 constexpr double kMostElements = static_cast<double>(LuaUtil::kMaxMemoryBytes / 16 + 1);
-// The collector's own step multiplier, the most a script may set.
-constexpr int kMostStepMultiplier = 200;
+
+// The library's name of the function being charged ("string.find"): upvalue 2 of each charged
+// stand-in, a static text.
+const char* Name(lua_State* L)
+{
+    return static_cast<const char*>(lua_touserdata(L, lua_upvalueindex(2)));
+}
 
 // Charges `instructions` (any size; none when not positive) and stops the script there when that
-// spends its budget.
+// spends its budget or its time is over; `what` names the work.
+void Charge(lua_State* L, double instructions, const char* what)
+{
+    const double most = 4e18;
+    LuaUtil::ChargeWork(
+        L, instructions > 0 ? static_cast<long long>(instructions < most ? instructions : most) : 0, what);
+}
+
+// The same for the stand-in that is running.
 void Charge(lua_State* L, double instructions)
 {
-    if (!(instructions > 0))
-        return;
-    const double most = 4e18;
-    LuaUtil::ChargeWork(L, static_cast<long long>(instructions < most ? instructions : most));
+    Charge(L, instructions, Name(L));
 }
 
 // Calls the original (upvalue 1) with the call's arguments and gives back all its results.
@@ -203,30 +214,34 @@ int Concat(lua_State* L)
     return CallOriginal(L);
 }
 
-// unpack (t [, i [, j]]): each element it gives.
+// unpack (t [, i [, j]]): each element it gives. A range whose length is no positive int that the
+// stack can take is Lua's own "too many results to unpack": the original computes that length in
+// an int, and where it overflows it would push past the end of the stack.
 int Unpack(lua_State* L)
 {
     luaL_checktype(L, 1, LUA_TTABLE);
-    const double first = static_cast<double>(static_cast<int>(luaL_optinteger(L, 2, 1)));
-    const double last =
-        static_cast<double>(lua_isnoneornil(L, 3) ? Size(L) : static_cast<int>(luaL_checkinteger(L, 3)));
-    double elements = last - first + 1;
-    if (elements > kMostElements)
-        elements = kMostElements;
-    Charge(L, elements * LuaWorkCharges::kPerElementJoined);
+    const long long first = static_cast<int>(luaL_optinteger(L, 2, 1));
+    const long long last = lua_isnoneornil(L, 3) ? Size(L) : static_cast<int>(luaL_checkinteger(L, 3));
+    if (first > last)
+        return CallOriginal(L);
+    const long long elements = last - first + 1;
+    if (elements > INT_MAX || !lua_checkstack(L, static_cast<int>(elements)))
+        return luaL_error(L, "too many results to unpack");
+    Charge(L, static_cast<double>(elements) * LuaWorkCharges::kPerElementJoined);
     return CallOriginal(L);
 }
 
-// table.insert (t, [pos,] value): the elements it moves up; a position outside 1 .. #t + 1 is
-// refused, for the original walks every position between it and the table's end.
+// table.insert (t, [pos,] value): the elements it moves up, as Lua 5.1 does at any position: past
+// the end it sets that one element, and below 1 it moves every element between the position and
+// the table's end (two billion for a position near -2^31, which the charge stops first).
 int Insert(lua_State* L)
 {
     const int end = Size(L) + 1;
     if (lua_gettop(L) == 3)
     {
         const int position = static_cast<int>(luaL_checkinteger(L, 2));
-        luaL_argcheck(L, 1 <= position && position <= end, 2, "position out of bounds");
-        Charge(L, static_cast<double>(end - position) * LuaWorkCharges::kPerElementMoved);
+        if (position < end)
+            Charge(L, (static_cast<double>(end) - position) * LuaWorkCharges::kPerElementMoved);
     }
     return CallOriginal(L);
 }
@@ -246,7 +261,7 @@ int Remove(lua_State* L)
 // it gave none, Lua's "<".
 int ChargedOrder(lua_State* L)
 {
-    LuaUtil::ChargeWork(L, LuaWorkCharges::kPerComparison);
+    LuaUtil::ChargeWork(L, LuaWorkCharges::kPerComparison, "table.sort");
     if (lua_isnil(L, lua_upvalueindex(1)))
     {
         lua_pushboolean(L, lua_lessthan(L, 1, 2));
@@ -272,7 +287,7 @@ int Sort(lua_State* L)
 // A function the script gave, called per element by table.foreach and foreachi: charged per call.
 int ChargedVisit(lua_State* L)
 {
-    LuaUtil::ChargeWork(L, LuaWorkCharges::kPerCall);
+    LuaUtil::ChargeWork(L, LuaWorkCharges::kPerCall, "table.foreach");
     lua_pushvalue(L, lua_upvalueindex(1));
     lua_insert(L, 1);
     lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
@@ -299,7 +314,7 @@ int Maxn(lua_State* L)
     {
         if (++walked == 256)
         {
-            LuaUtil::ChargeWork(L, 256 * 4);
+            LuaUtil::ChargeWork(L, 256 * 4, "table.maxn");
             walked = 0;
         }
         if (lua_type(L, -2) == LUA_TNUMBER)
@@ -333,24 +348,20 @@ int ToNumber(lua_State* L)
 }
 
 // collectgarbage (opt [, arg]): a collection or a step walks what the scripts' values hold. The
-// collector never works harder per allocation than its own setting ("setstepmul" above 200 is
-// taken as 200), for past that every allocation of a script would walk all its values.
+// collector's settings are the script's: one that makes every allocation walk all the values
+// ("setpause" 0, "setstepmul" 0 or very large) slows the script, which the clock stops.
 int CollectGarbage(lua_State* L)
 {
     const char* option = luaL_optstring(L, 1, "collect");
     if (std::strcmp(option, "collect") == 0 || std::strcmp(option, "step") == 0)
         Charge(L, static_cast<double>(lua_gc(L, LUA_GCCOUNT, 0)) * 1024 / 4);
-    else if (std::strcmp(option, "setstepmul") == 0 && luaL_optnumber(L, 2, 0) > kMostStepMultiplier)
-    {
-        lua_settop(L, 1);
-        lua_pushinteger(L, kMostStepMultiplier);
-    }
     return CallOriginal(L);
 }
 
-// Puts `charged`, with the original as its upvalue, in place of field `name` of the table on the
-// top of the stack; nothing when there is no such function.
-void Replace(lua_State* L, const char* name, lua_CFunction charged)
+// Puts `charged`, with the original and the library's name for it (`whole`, "string.find") as
+// its upvalues, in place of field `name` of the table on the top of the stack; nothing when there
+// is no such function.
+void Replace(lua_State* L, const char* name, const char* whole, lua_CFunction charged)
 {
     lua_getfield(L, -1, name);
     if (!lua_isfunction(L, -1))
@@ -358,7 +369,8 @@ void Replace(lua_State* L, const char* name, lua_CFunction charged)
         lua_pop(L, 1);
         return;
     }
-    lua_pushcclosure(L, charged, 1);
+    lua_pushlightuserdata(L, const_cast<char*>(whole));
+    lua_pushcclosure(L, charged, 2);
     lua_setfield(L, -2, name);
 }
 } // namespace
@@ -369,32 +381,43 @@ void LuaWorkCharges::Install(lua_State* L)
     const struct
     {
         const char* name;
+        const char* whole;
         lua_CFunction charged;
-    } base[] = {{"unpack", &Unpack},
-                {"select", &PerArgument},
-                {"print", &Print},
-                {"tonumber", &ToNumber},
-                {"collectgarbage", &CollectGarbage}},
-      string[] = {{"byte", &Byte},      {"char", &PerArgument}, {"find", &Find},        {"match", &Find},
-                  {"gmatch", &Gmatch},  {"gfind", &Gmatch},     {"gsub", &Gsub},        {"format", &Format},
-                  {"lower", &EachByte}, {"upper", &EachByte},   {"reverse", &EachByte}, {"rep", &Rep},
-                  {"sub", &Sub}},
-      table[] = {{"concat", &Concat}, {"insert", &Insert},   {"remove", &Remove},
-                 {"sort", &Sort},     {"foreach", &ForEach}, {"foreachi", &ForEach}};
+    } base[] = {{"unpack", "unpack", &Unpack},
+                {"select", "select", &PerArgument},
+                {"print", "print", &Print},
+                {"tonumber", "tonumber", &ToNumber},
+                {"collectgarbage", "collectgarbage", &CollectGarbage}},
+      string[] = {{"byte", "string.byte", &Byte},
+                  {"char", "string.char", &PerArgument},
+                  {"find", "string.find", &Find},
+                  {"match", "string.match", &Find},
+                  {"gmatch", "string.gmatch", &Gmatch},
+                  {"gfind", "string.gfind", &Gmatch},
+                  {"gsub", "string.gsub", &Gsub},
+                  {"format", "string.format", &Format},
+                  {"lower", "string.lower", &EachByte},
+                  {"upper", "string.upper", &EachByte},
+                  {"reverse", "string.reverse", &EachByte},
+                  {"rep", "string.rep", &Rep},
+                  {"sub", "string.sub", &Sub}},
+      table[] = {{"concat", "table.concat", &Concat},    {"insert", "table.insert", &Insert},
+                 {"remove", "table.remove", &Remove},    {"sort", "table.sort", &Sort},
+                 {"foreach", "table.foreach", &ForEach}, {"foreachi", "table.foreachi", &ForEach}};
     lua_pushvalue(L, LUA_GLOBALSINDEX);
     for (const auto& entry : base)
-        Replace(L, entry.name, entry.charged);
+        Replace(L, entry.name, entry.whole, entry.charged);
     lua_pop(L, 1);
     lua_getglobal(L, LUA_STRLIBNAME);
     if (lua_istable(L, -1))
         for (const auto& entry : string)
-            Replace(L, entry.name, entry.charged);
+            Replace(L, entry.name, entry.whole, entry.charged);
     lua_pop(L, 1);
     lua_getglobal(L, LUA_TABLIBNAME);
     if (lua_istable(L, -1))
     {
         for (const auto& entry : table)
-            Replace(L, entry.name, entry.charged);
+            Replace(L, entry.name, entry.whole, entry.charged);
         lua_pushcfunction(L, &Maxn);
         lua_setfield(L, -2, "maxn");
     }

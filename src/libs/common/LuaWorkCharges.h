@@ -6,14 +6,17 @@
 // a state a C function that charges the work the call asks for (the length it repeats or walks,
 // the elements it moves or compares, the bytes it compiles: a deterministic count, known before
 // the work) through LuaUtil::ChargeWork, which stops the script there when that spends the
-// budget, and then calls the original. table.insert refuses a position outside the table
-// ("position out of bounds"); table.sort and table.foreach(i) charge each call of their order or
-// visit; table.maxn counts as it walks. One instruction stands for about 2.5 ns of the VM's time,
-// and each charge below for the time its unit of work takes.
+// budget or its time is over (LuaUtil::SetTimeLimit), and then calls the original, naming it for
+// the line the program ends on should it run too long. Each does what Lua 5.1's does (unpack
+// refuses a range longer than the stack takes, as Lua 5.1 means to, where its own count of the
+// range overflows); table.sort and table.foreach(i) charge each call of their order or visit;
+// table.maxn counts as it walks. One instruction stands for about 2.5 ns of the VM's time, and
+// each charge below for the time its unit of work takes.
 //
-// Not bounded here: a pattern (string.find, match, gmatch, gsub) that backtracks, such as "a*b"
-// over a long run of "a", takes time quadratic or worse in its subject's length, and is charged
-// by that length only.
+// The charges stop most work deterministically, long before the clock; the clock stops what they
+// do not model: a pattern (string.find, match, gmatch, gsub) that backtracks, such as "a*b" over
+// a long run of "a", takes time quadratic or worse in its subject's length, and is charged by
+// that length only.
 #pragma once
 
 struct lua_State;

@@ -433,6 +433,7 @@ TEST(GameCommandsTest, ARefusedScriptSaysSoWhereThePlayerTyped)
                    {"Raise.lua", "RLS_RAISED = 1\nerror('boom')\n"},
                    {"Endless.lua", "while true do end\n"},
                    {"Greedy.lua", "local s = string.rep('x', 67108864)\n"},
+                   {"Unpack.lua", "RLS_UNPACKED = 1 unpack({}, -2^31, 0) RLS_UNPACKED = 2\n"},
                    {"Fine.lua", "RLS_FINE = 1\n"}};
     GameTestWorld world(setup);
     ASSERT_TRUE(world.Booted());
@@ -449,6 +450,7 @@ TEST(GameCommandsTest, ARefusedScriptSaysSoWhereThePlayerTyped)
         {"Raise.lua", "Raise.lua stopped: Raise.lua:2: boom"},
         {"Endless.lua", "Endless.lua stopped: did not finish: more than 2000000 instructions"},
         {"Greedy.lua", "Greedy.lua stopped: not enough memory: the scripts' values may take at most 32 MB"},
+        {"Unpack.lua", "Unpack.lua stopped: Unpack.lua:1: too many results to unpack"},
     };
     for (const auto& c : cases)
     {
@@ -463,6 +465,7 @@ TEST(GameCommandsTest, ARefusedScriptSaysSoWhereThePlayerTyped)
     }
     LuaUtil::SetInstructionBudget(budget);
     EXPECT_EQ(LuaUtil::Instance().GetTypeName("RLS_BIG"), "nil");
+    EXPECT_EQ(LuaUtil::Instance().GetDouble("RLS_UNPACKED"), 1.0);
     EXPECT_TRUE(Has(world.Console("rls Fine.lua"), ">Function: rls called successfully."));
     EXPECT_EQ(LuaUtil::Instance().GetDouble("RLS_FINE"), 1.0);
 }

@@ -2,6 +2,7 @@
 
 #include "LogCapture.h"
 #include "TestSupport.h"
+#include "common/LogFile.h"
 #include "platform/files.h"
 #include "platform/termination_watch.h"
 
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -655,87 +657,185 @@ TEST_F(LuaUtilTest, TheMemoryARunTakesCountsAgainstItsBudget)
 
 // What the standard functions do in C is charged against the budget before they do it, by the
 // length they repeat or walk, the elements they move or compare, the bytes they compile: each
-// one-line script that held the start for minutes ends within the budget. N counts the calls that
-// finished, at most what the charges allow. A position outside the table is refused at once, and
-// the collector is never set to walk every value at each allocation (N: the multiplier it kept).
+// one-line script that held the start for minutes ends within the budget. Each row runs a fixed
+// number of turns that its charge stops long before; without the charge the turns end in
+// seconds (or the clock stops them), so the row fails at once and the others still run. N counts
+// the turns that finished, at most what the charges allow.
 TEST_F(LuaUtilTest, TheWorkOfTheStandardFunctionsCountsAgainstTheBudget)
 {
     const long long budget = 2000000;
     const long long previous = LuaUtil::SetInstructionBudget(budget);
-    const std::string spent = "did not finish: more than 2000000 instructions";
+    // Far past what the charged rows take, even on a loaded machine.
+    const double previousLimit = LuaUtil::SetTimeLimit(10);
     const struct
     {
         const char* script;
-        double most; // calls that may finish
-        std::string message;
+        double most; // turns that may finish
     } cases[] = {
-        {"N = 0 for i = 1, 10 do local s = string.rep('', 2^31 - 1) N = i end", 0, spent},
-        {"N = 0 while true do local s = string.rep('x', 1000000) N = N + 1 end", 0, spent},
-        {"N = 0 table.insert({}, -2^31 + 2, 1) N = 1", 0,
-         "Hostile.lua:1: bad argument #2 to 'insert' (position out of bounds)"},
-        {"N = 0 table.insert({1, 2}, 4, 1) N = 1", 0,
-         "Hostile.lua:1: bad argument #2 to 'insert' (position out of bounds)"},
-        {"local t = {} for i = 1, 20000 do t[i] = -i end N = 0 while true do table.sort(t) N = N + 1 end", 0,
-         spent},
-        {"local t = {} for i = 1, 20000 do t[i] = -i end N = 0 "
-         "while true do table.sort(t, function(a, b) return a < b end) N = N + 1 end",
-         0, spent},
-        {"local t = {} for i = 1, 100000 do t[i] = i end N = 0 "
-         "while true do table.insert(t, 1, 0) table.remove(t, 1) N = N + 1 end",
-         4, spent},
-        {"local s = 'return ' .. string.rep('1+', 10000) .. '1' N = 0 "
-         "while true do loadstring(s)() N = N + 1 end",
-         50, spent},
-        {"local n, s = 0, string.rep(' ', 20000) N = 0 "
-         "while true do load(function() n = n + 1 return n % 2 == 1 and s or nil end) N = N + 1 end",
-         50, spent},
-        {"local t = {} for i = 1, 100000 do t[i] = 'x' end N = 0 "
-         "while true do local s = table.concat(t) N = N + 1 end",
-         2, spent},
-        {"local t = {} for i = 1, 7000 do t[i] = i end N = 0 "
-         "while true do select(1, unpack(t)) N = N + 1 end",
-         32, spent},
-        {"local s = string.rep('a', 100000) N = 0 while true do s:find('b') N = N + 1 end", 68, spent},
-        {"local s = string.rep('a', 100000) N = 0 while true do s:gsub('a', '') N = N + 1 end", 4, spent},
-        {"local s = string.rep('a', 100000) N = 0 while true do s:upper() N = N + 1 end", 17, spent},
-        {"local s = string.rep('x', 100000) N = 0 "
-         "while true do local f = string.format('%s%s', s, s) N = N + 1 end",
-         8, spent},
-        {"local s = string.rep('x', 7000) N = 0 while true do s:byte(1, -1) N = N + 1 end", 143, spent},
-        {"local t = {} for i = 1, 100000 do t[i] = i end N = 0 "
-         "while true do table.maxn(t) N = N + 1 end",
-         4, spent},
-        {"local t = {} for i = 1, 100000 do t[i] = i end N = 0 "
-         "while true do table.foreachi(t, math.randomseed) N = N + 1 end",
-         0, spent},
-        {"local t = {} for i = 1, 5000 do t[i] = {} end N = 0 "
-         "while true do collectgarbage() N = N + 1 end",
-         19, spent},
-        {"collectgarbage('setpause', 0) collectgarbage('setstepmul', 1e9) "
-         "local t = {} for i = 1, 5000 do t[i] = {} end N = collectgarbage('setstepmul', 200)",
-         200, ""},
+        {"for i = 1, 10 do local s = string.rep('', 2^24) N = i end", 0},
+        {"for i = 1, 100 do local s = string.rep('x', 1000000) N = i end", 0},
+        {"for i = 1, 5 do table.insert({}, -2^22, 1) N = i end", 0},
+        {"local t = {} for i = 1, 20000 do t[i] = -i end for i = 1, 10 do table.sort(t) N = i end", 0},
+        {"local t = {} for i = 1, 20000 do t[i] = -i end "
+         "for i = 1, 10 do table.sort(t, function(a, b) return a < b end) N = i end",
+         0},
+        {"local t = {} for i = 1, 100000 do t[i] = i end for i = 1, 100 do table.insert(t, 1, 0) N = i end",
+         4},
+        {"local t = {} for i = 1, 100000 do t[i] = i end for i = 1, 100 do table.remove(t, 1) N = i end", 4},
+        {"local s = 'return ' .. string.rep('1+', 10000) .. '1' for i = 1, 1000 do loadstring(s)() N = i end",
+         50},
+        {"local n, s = 0, string.rep(' ', 20000) "
+         "for i = 1, 1000 do load(function() n = n + 1 return n % 2 == 1 and s or nil end) N = i end",
+         50},
+        {"local t = {} for i = 1, 100000 do t[i] = 'x' end for i = 1, 100 do local s = table.concat(t) N = i "
+         "end",
+         2},
+        {"local t = {} for i = 1, 7000 do t[i] = i end for i = 1, 1000 do select(1, unpack(t)) N = i end",
+         32},
+        {"local s = string.rep('a', 100000) for i = 1, 1000 do s:find('b') N = i end", 68},
+        {"local s = string.rep('a', 100000) for i = 1, 50 do s:gsub('a', '') N = i end", 4},
+        {"local s = string.rep('a', 100000) for i = 1, 100 do s:upper() N = i end", 17},
+        {"local s = string.rep('x', 100000) for i = 1, 100 do local f = string.format('%s%s', s, s) N = i "
+         "end",
+         8},
+        {"local s = string.rep('x', 7000) for i = 1, 1000 do s:byte(1, -1) N = i end", 143},
+        {"local t = {} for i = 1, 100000 do t[i] = i end for i = 1, 100 do table.maxn(t) N = i end", 4},
+        {"local t = {} for i = 1, 100000 do t[i] = i end "
+         "for i = 1, 10 do table.foreachi(t, math.randomseed) N = i end",
+         0},
+        {"local t = {} for i = 1, 5000 do t[i] = {} end for i = 1, 100 do collectgarbage() N = i end", 19},
     };
     LuaUtil::SetReportHandler(nullptr);
     LuaUtil& lua = LuaUtil::Instance();
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.script);
-        WriteFile("Hostile.lua", std::string(c.script) + "\n");
-        lua_pushnil(lua.GetState());
-        lua_setglobal(lua.GetState(), "N");
+        WriteFile("Hostile.lua", "N = 0 " + std::string(c.script) + "\n");
         testsupport::LogCapture log;
         EXPECT_TRUE(lua.RunScript("Hostile.lua"));
-        if (c.message.empty())
-            EXPECT_EQ(log.Lines(), std::vector<std::string>());
-        else
-            EXPECT_EQ(log.Lines(),
-                      std::vector<std::string>{"LuaUtil::RunScript: Hostile.lua: Lua Error - "
-                                               "Script Run Script Name:Hostile.lua Error Message:" +
-                                               c.message + "; the script stops there"});
+        EXPECT_EQ(log.Lines(), std::vector<std::string>{"LuaUtil::RunScript: Hostile.lua: Lua Error - Script "
+                                                        "Run Script Name:Hostile.lua Error Message:did not "
+                                                        "finish: more than 2000000 instructions; the script "
+                                                        "stops there"});
         EXPECT_EQ(lua.GetTypeName("N"), "number");
         EXPECT_LE(lua.GetDouble("N"), c.most);
     }
     LuaUtil::SetReportHandler(&CaptureReport);
+    LuaUtil::SetTimeLimit(previousLimit);
+    LuaUtil::SetInstructionBudget(previous);
+}
+
+// Where the charges are no longer needed, the standard functions do what Lua 5.1 does:
+// table.insert at any position, a step multiplier the collector keeps. unpack's range is counted
+// without overflow: one whose length is no positive int the stack can take is Lua's own "too many
+// results to unpack", which Lua 5.1 means to give but, counting in an int, pushes past the stack.
+TEST_F(LuaUtilTest, TheStandardFunctionsDoWhatLua51Does)
+{
+    WriteFile(
+        "Standard.lua",
+        "local t = {1, 2} table.insert(t, 4, 'x')\n"
+        "local u = {1, 2} table.insert(u, -1, 'y')\n"
+        "local v = {1, 2} table.insert(v, 1, 0) table.insert(v, 'z')\n"
+        "INSERTED = string.format('%s %s %s %s|%s %s %s %s %s|%s', tostring(t[1]), tostring(t[2]), "
+        "tostring(t[3]), tostring(t[4]), tostring(u[-1]), tostring(u[0]), tostring(u[1]), "
+        "tostring(u[2]), tostring(u[3]), table.concat(v, ' '))\n"
+        "collectgarbage('setstepmul', 1000)\n"
+        "STEPMUL = collectgarbage('setstepmul', 1e9)\n"
+        "STEPMUL_LARGE = collectgarbage('setstepmul', 200)\n"
+        "local results = {}\n"
+        "for _, range in ipairs({{-2^31, 0}, {-2^31 + 1, 0}, {-2, 2^31 - 1}, {1, 2^31 - 1}, {1, 9000}}) do\n"
+        "  local ok, message = pcall(unpack, {}, range[1], range[2])\n"
+        "  results[#results + 1] = tostring(ok) .. ' ' .. tostring(message)\n"
+        "end\n"
+        "results[#results + 1] = select('#', unpack({}, -2^31, -2^31 + 2))\n"
+        "results[#results + 1] = select('#', unpack({}, 2^31 - 1, -2^31))\n"
+        "results[#results + 1] = table.concat({unpack({7, 8, 9}, 2)}, ' ')\n"
+        "UNPACKED = table.concat(results, '|')\n"
+        "unpack({}, -2^31, 0)\n"
+        "AFTER_UNPACK = 1\n");
+    LuaUtil& lua = LuaUtil::Instance();
+    lua_pushnil(lua.GetState());
+    lua_setglobal(lua.GetState(), "AFTER_UNPACK");
+    EXPECT_TRUE(lua.RunScript("Standard.lua"));
+    EXPECT_EQ(lua.GetString("INSERTED"), "1 2 nil x|y nil nil 1 2|0 1 2 z");
+    EXPECT_DOUBLE_EQ(lua.GetDouble("STEPMUL"), 1000.0);
+    EXPECT_DOUBLE_EQ(lua.GetDouble("STEPMUL_LARGE"), 1e9);
+    const std::string tooMany = "false too many results to unpack";
+    EXPECT_EQ(lua.GetString("UNPACKED"),
+              tooMany + "|" + tooMany + "|" + tooMany + "|" + tooMany + "|" + tooMany + "|3|0|8 9");
+    // Called by the script itself, the error names the script's line, as Lua's own does.
+    ASSERT_EQ(1u, Reports().size());
+    EXPECT_EQ(Reports()[0].text, "Lua Error - Script Run\nScript Name:Standard.lua\nError "
+                                 "Message:Standard.lua:17: too many results to unpack\n");
+    EXPECT_EQ(lua.GetTypeName("AFTER_UNPACK"), "nil");
+}
+
+// Every script run is held to its time limit wherever it spends its time: lines that the budget
+// could not reach, each with a fixed number of turns that takes seconds, are stopped at the limit
+// with the limit's line (here a fifth of a second, and no budget to speak of). N counts the turns
+// that finished. What a line works on (strings of megabytes) is made by an earlier run, so the
+// limit meets the line's own work; the collector's settings of the last row are put back
+// afterwards.
+TEST_F(LuaUtilTest, EveryRunIsStoppedByItsTimeLimit)
+{
+    const long long previous = LuaUtil::SetInstructionBudget(1000000000000000LL);
+    const double previousLimit = LuaUtil::SetTimeLimit(0.2);
+    const struct
+    {
+        const char* prepare;
+        const char* script;
+        double turns;
+    } cases[] = {
+        // A tree of short coroutines: no thread reaches a count hook.
+        {"",
+         "local function node(d) N = N + 1 if d > 0 then for i = 1, 8 do "
+         "coroutine.resume(coroutine.create(node), d - 1) end end end "
+         "coroutine.resume(coroutine.create(node), 7)",
+         2396745},
+        // One instruction over strings of megabytes that exist already: no allocation.
+        {"BIG = string.rep('a', 2^23)", "local a = BIG for i = 1, 2000 do local _ = a < a N = i end", 2000},
+        {"BIG = string.rep('h', 2^22) BIG2 = BIG .. BIG",
+         "local h = BIG for i = 1, 1500 do local _ = h .. h N = i end", 1500},
+        // Strings that differ only in bytes the string hash does not sample: one long chain.
+        {"BIG = string.rep('x', 97)",
+         "local t = {} for i = 1, 10000 do t[i] = string.char(i % 256, math.floor(i / 256) % 256, 65) .. BIG "
+         "N = i end",
+         10000},
+        {"", "for i = 1, 100000 do local s = string.format('%99.99f', 1e308) N = i end", 100000},
+        {"", "for i = 1, 10 do load(gcinfo) N = i end", 10},
+        // A compile that takes time quadratic in its text.
+        {"BIG = 'return ' .. string.rep('x and ', 20000) .. 'x'", "for i = 1, 3 do loadstring(BIG) N = i end",
+         3},
+        // A collector that walks every value at each allocation.
+        {"",
+         "collectgarbage('setpause', 0) collectgarbage('setstepmul', 0) "
+         "local t = {} for i = 1, 15000 do t[i] = {} N = i end",
+         15000},
+    };
+    LuaUtil::SetReportHandler(nullptr);
+    LuaUtil& lua = LuaUtil::Instance();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.script);
+        WriteFile("Prepare.lua", std::string(c.prepare) + "\n");
+        LuaUtil::SetTimeLimit(60);
+        EXPECT_TRUE(lua.RunScript("Prepare.lua"));
+        LuaUtil::SetTimeLimit(0.2);
+        WriteFile("Late.lua", "N = 0 " + std::string(c.script) + "\n");
+        testsupport::LogCapture log;
+        EXPECT_TRUE(lua.RunScript("Late.lua"));
+        EXPECT_EQ(log.Lines(),
+                  std::vector<std::string>{"LuaUtil::RunScript: Late.lua: Lua Error - Script Run "
+                                           "Script Name:Late.lua Error Message:did not finish: "
+                                           "ran past 0.2 s; the script stops there"});
+        EXPECT_LT(lua.GetDouble("N"), c.turns);
+        WriteFile("Prepare.lua", "BIG, BIG2 = nil, nil\n");
+        EXPECT_TRUE(lua.RunScript("Prepare.lua"));
+    }
+    WriteFile("Collector.lua", "collectgarbage('setpause', 200) collectgarbage('setstepmul', 200)\n");
+    EXPECT_TRUE(lua.RunScript("Collector.lua"));
+    LuaUtil::SetReportHandler(&CaptureReport);
+    LuaUtil::SetTimeLimit(previousLimit);
     LuaUtil::SetInstructionBudget(previous);
 }
 
@@ -828,4 +928,101 @@ TEST_F(LuaUtilTest, ASigtermWhileAScriptRunsStopsIt)
         },
         ::testing::KilledBySignal(SIGTERM), "");
     LuaUtil::SetInstructionBudget(previous);
+}
+
+// The time the game's functions take is theirs, bounded by their calls: the clock stops while one
+// runs, and so does the deadline after which the program would end; a script that a function runs
+// from inside the run counts again.
+namespace
+{
+int TakeAWhile(lua_State*)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    return 0;
+}
+int RunLateInner(lua_State*)
+{
+    LuaUtil::Instance().RunScript("LateInner.lua");
+    return 0;
+}
+} // namespace
+
+TEST_F(LuaUtilTest, TheTimeTheGamesFunctionsTakeIsNotCounted)
+{
+    const double previousLimit = LuaUtil::SetTimeLimit(0.2);
+    LuaUtil& lua = LuaUtil::Instance();
+    lua.RegisterFunction("TakeAWhile", &TakeAWhile);
+    lua.RegisterFunction("RunLateInner", &RunLateInner);
+    // 1.6 s in the game's function: past the limit and the second after it, were they counted.
+    WriteFile("Patient.lua", "PATIENT = 0 for i = 1, 4 do TakeAWhile() PATIENT = i end\n");
+    EXPECT_TRUE(lua.RunScript("Patient.lua"));
+    EXPECT_TRUE(Reports().empty()) << Reports()[0].text;
+    EXPECT_DOUBLE_EQ(lua.GetDouble("PATIENT"), 4.0);
+
+    WriteFile("LateInner.lua", "INNER_TURNS = 0 local a = string.rep('a', 2^23) "
+                               "for i = 1, 2000 do local _ = a < a INNER_TURNS = i end\n");
+    WriteFile("LateOuter.lua", "OUTER = 0 RunLateInner() OUTER = 1\n");
+    EXPECT_TRUE(lua.RunScript("LateOuter.lua"));
+    ASSERT_EQ(2u, Reports().size());
+    EXPECT_EQ(Reports()[0].text, "Lua Error - Script Run\nScript Name:LateInner.lua\nError Message:did not "
+                                 "finish: ran past 0.2 s\n");
+    EXPECT_EQ(Reports()[1].text, "Lua Error - Script Run\nScript Name:LateOuter.lua\nError Message:did not "
+                                 "finish: ran past 0.2 s\n");
+    EXPECT_LT(lua.GetDouble("INNER_TURNS"), 2000.0);
+    EXPECT_DOUBLE_EQ(lua.GetDouble("OUTER"), 0.0);
+    LuaUtil::SetTimeLimit(previousLimit);
+}
+
+// Where instructions are slow (each comparison of a string of 8 MB with itself takes half a
+// millisecond or more, and allocates nothing) the run looks at its clock after a few of them, not
+// after a thousand instructions: the script stops within a few turns of the limit, a twentieth of
+// a second, where a look every thousand instructions would come at the 200th turn at the earliest.
+TEST_F(LuaUtilTest, WhereInstructionsAreSlowTheClockIsLookedAtSooner)
+{
+    const long long previous = LuaUtil::SetInstructionBudget(1000000000000000LL);
+    LuaUtil& lua = LuaUtil::Instance();
+    WriteFile("SlowString.lua", "SLOW = string.rep('a', 2^23)\n");
+    EXPECT_TRUE(lua.RunScript("SlowString.lua"));
+    const double previousLimit = LuaUtil::SetTimeLimit(0.05);
+    WriteFile("Slow.lua", "N = 0 local a = SLOW for i = 1, 2000 do local _ = a < a N = i end\n");
+    EXPECT_TRUE(lua.RunScript("Slow.lua"));
+    ASSERT_EQ(1u, Reports().size());
+    EXPECT_EQ(Reports()[0].text,
+              "Lua Error - Script Run\nScript Name:Slow.lua\nError Message:did not finish: "
+              "ran past 0.05 s\n");
+    EXPECT_LT(lua.GetDouble("N"), 150.0);
+    lua_pushnil(lua.GetState());
+    lua_setglobal(lua.GetState(), "SLOW");
+    LuaUtil::SetTimeLimit(previousLimit);
+    LuaUtil::SetInstructionBudget(previous);
+}
+
+// One call into C that never looks at the clock (a pattern that backtracks) cannot be stopped
+// from inside: a second after the limit, with the call still running, the program ends with one
+// line on standard output and in the log ("Log.xml"), naming the script and the call.
+TEST_F(LuaUtilTest, ACallStillRunningASecondPastTheLimitEndsTheProgram)
+{
+    // About five seconds of matching on this machine, far past the limit and the second after it.
+    WriteFile("Stuck.lua", "local s = string.rep('a', 30000) STUCK = 1 string.find(s, 'a*b') STUCK = 2\n");
+    const std::string line = "LuaUtil::RunScript: Stuck.lua: did not finish: ran past 0.05 s, and "
+                             "string.find still ran 1 s later, where no script can be stopped; the game ends";
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EXIT(
+        {
+            if (!std::freopen("Shown.txt", "w", stdout))
+                std::exit(2);
+            common::CLogFile log;
+            log.TakeLogLines();
+            LuaUtil::SetTimeLimit(0.05);
+            LuaUtil::Instance().RunScript("Stuck.lua");
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(1),
+        "Stuck.lua: did not finish: ran past 0.05 s, and string.find still ran");
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 4.0);
+    std::ifstream shown("Shown.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(shown), {}), line + "\n");
+    std::ifstream logFile(common::g_logFileName);
+    const std::string logged(std::istreambuf_iterator<char>(logFile), {});
+    EXPECT_NE(logged.find("<Line>" + line + "</Line>"), std::string::npos) << logged;
 }
