@@ -284,18 +284,19 @@ bool OnlyMarkup(const std::string& text)
     return true;
 }
 
-// Whether a parsed settings file holds nothing a save would lose: at most one element, its root,
-// which holds neither an element nor text (a declaration, comments and the root's attributes no
-// save keeps of any file), and nothing outside the markup. `text` is what was parsed.
+// Whether a parsed settings file holds nothing a save would lose: declarations, comments and at
+// most one element, its root, holding comments alone (no save keeps comments or the root's
+// attributes of any file), and nothing outside the markup. `text` is what was parsed.
 bool HoldsNothing(const TiXmlDocument& document, const std::string& text)
 {
     int elements = 0;
     for (const TiXmlNode* node = document.FirstChild(); node != nullptr; node = node->NextSibling())
-        if (node->ToText() != nullptr || (node->ToElement() != nullptr && ++elements > 1))
-            return false;
+        if (node->ToElement() != nullptr ? ++elements > 1
+                                         : node->ToComment() == nullptr && node->ToDeclaration() == nullptr)
+            return false; // a second element, text, or markup the reader does not know
     if (const TiXmlElement* root = document.RootElement())
         for (const TiXmlNode* child = root->FirstChild(); child != nullptr; child = child->NextSibling())
-            if (child->ToElement() != nullptr || child->ToText() != nullptr)
+            if (child->ToComment() == nullptr)
                 return false;
     return OnlyMarkup(text);
 }

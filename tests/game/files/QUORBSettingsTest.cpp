@@ -319,6 +319,7 @@ TEST(QUORBSettingsTest, AFileThatGivesNoSettingsLeavesTheShippedOnes)
         {"text in the root", true, "<File>GraphicsQuality = High</File>", true},
         {"text after an empty root", true, "<File/>GraphicsQuality = High", true},
         {"text after a comment", true, "<!-- mine -->GraphicsQuality = High", true},
+        {"a document type", true, "<!DOCTYPE settings><File/>", true},
     };
     for (const Case& c : cases)
     {
