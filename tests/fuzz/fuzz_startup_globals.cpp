@@ -74,10 +74,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::size_t b = a + 1; b < folders.size(); ++b)
             FUZZ_CHECK(!within[a][b] || !within[b][a], std::string(kFolders[a]) + " and " + kFolders[b] +
                                                            " gave one folder, \"" + folders[a] + "\"");
-    // Nor is a folder the game saves into the shipped environment's folder or one inside it.
-    for (const char* name : {"XML_PATH", "ROOM_PATH", "PUZZLE_PATH", "PROFILE_PATH"})
-        FUZZ_CHECK(!plat::IsFolderWithin(StartupGlobals::Folder(name), "files/rooms/env/"),
-                   std::string(name) + " gave \"" + StartupGlobals::Folder(name) +
+    // Nor is a folder the game saves into (all but SOUND_PATH) the shipped environment's folder or
+    // one inside it.
+    for (std::size_t a = 0; a + 1 < folders.size(); ++a)
+        FUZZ_CHECK(!plat::IsFolderWithin(folders[a], "files/rooms/env/"),
+                   std::string(kFolders[a]) + " gave \"" + folders[a] +
                        "\", in the shipped environment's folder");
     const std::string env = StartupGlobals::Folder("ENVFILE_PATH");
     FUZZ_CHECK(env == "/" || env.empty() || plat::IsConfinedName(env), "ENVFILE_PATH gave \"" + env + "\"");
