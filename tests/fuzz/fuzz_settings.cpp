@@ -1,7 +1,8 @@
 // Any file through the settings reader, and any text through the file-name checks.
 // Whatever the file, it loads into a record whose room names are all usable file names, whose
 // room map holds exactly the rooms made by us, locked, and which saves and reads back whole to the
-// same record; a file the reader could not read whole is marked partly read. A name the check
+// same record; a file the reader could not read whole is marked partly read, unless it held
+// nothing (no bytes, white space, an empty root) and gave the defaults. A name the check
 // passes, put below a folder, stays in that folder; a reserved name stays reserved in any letter
 // case.
 // Bounded run: 5000 inputs
@@ -60,7 +61,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ofstream("S.xml", std::ios::binary) << text;
     QUORB::QUORBSettings settings;
     const bool whole = QUORB::LoadSettingsFile(settings, "S.xml");
-    FUZZ_CHECK(whole != settings.partlyRead, "a file there but read only in part is not marked so");
+    FUZZ_CHECK(!(whole && settings.partlyRead), "a file read whole is marked partly read");
+    // A file that holds nothing (no bytes, white space, an empty root) is read as a missing one:
+    // the defaults, and nothing to keep.
+    const QUORB::QUORBSettings defaults;
+    FUZZ_CHECK(whole || settings.partlyRead ||
+                   (settings.GraphicsQuality == defaults.GraphicsQuality && settings.m_gameSkins.empty() &&
+                    settings.m_roomMap.empty() && settings.m_roomsMadeByUs.empty() &&
+                    settings.m_roomsMadeByPlayer.empty() && settings.LastUsedProfile.empty()),
+               "a file there but read only in part is not marked so");
+    FUZZ_CHECK(settings.partlyRead || !settings.unreadable, "an unreadable file is not marked partly read");
     std::size_t locked = 0;
     for (const std::string& room : settings.m_roomsMadeByUs)
     {

@@ -1,8 +1,8 @@
 // The start-up scripts' globals as the game reads them: any script sets them (or not), then every
 // folder and number global is read through StartupGlobals. Whatever the script did, a folder is
 // a usable one ending in a separator (the shipped one when the script's was not), a number is
-// finite and above 0, no two folders are one, and a global that needed its shipped value is said
-// in one line, once.
+// finite and above 0, no two folders are one, no save folder is in the shipped environment's
+// folder, and a global that needed its shipped value is said in one line, once.
 // Bounded run: 4000 inputs
 #include "FuzzSupport.h"
 
@@ -77,6 +77,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::size_t b = a + 1; b < folders.size(); ++b)
             FUZZ_CHECK(!within[a][b] || !within[b][a], std::string(kFolders[a]) + " and " + kFolders[b] +
                                                            " gave one folder, \"" + folders[a] + "\"");
+    // Nor is a folder the game saves into (all but SOUND_PATH) the shipped environment's folder or
+    // one inside it.
+    for (std::size_t a = 0; a + 1 < folders.size(); ++a)
+        FUZZ_CHECK(!plat::IsFolderWithin(folders[a], "files/rooms/env/"),
+                   std::string(kFolders[a]) + " gave \"" + folders[a] +
+                       "\", in the shipped environment's folder");
     const std::string env = StartupGlobals::Folder("ENVFILE_PATH");
     FUZZ_CHECK(env == "/" || env.empty() || plat::IsConfinedName(env), "ENVFILE_PATH gave \"" + env + "\"");
     for (const char* name : {"NODE_BREAK_FORCE", "NODE_BREAK_DISTANCE"})

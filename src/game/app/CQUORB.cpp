@@ -330,6 +330,8 @@ void CQUORB::Init()
     for (const char* file : kTemplateFiles)
         GobManager::Instance().LoadTemplate(xmlPath + file);
     LuaUtil::Instance().RunScript("InitGame.lua");
+    // The second script may name folders too: they are the game's data from now on.
+    StartupGlobals::ProtectNamedFolders();
     // Without its console window and menus the game shows nothing but the cursor: a second
     // script that failed or forgot them leaves them to be built with the default images.
     if (!m_menusBuilt && GobManager::Instance().FindController(kConsoleArchetype))

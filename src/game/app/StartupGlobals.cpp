@@ -5,6 +5,7 @@
 #include "platform/files.h"
 #include "platform/log.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -186,6 +187,12 @@ std::string Place(const std::vector<FolderReading>& readings, const FolderReadin
     return reading.folder;
 }
 
+// The same for the shipped folder: the shipped environment is "files/rooms/env/".
+std::string ShippedPlace(const ShippedFolderGlobal& entry)
+{
+    return entry.belowRoomFolder ? StartupGlobals::ShippedFolder("ROOM_PATH") + entry.value : entry.value;
+}
+
 // How the folder of readings[a] meets that of readings[b], as the line says it; empty when they
 // are apart. `within` is plat::FoldersWithin of their places. Two globals meet in one folder, and
 // a folder the game saves into meets any folder it lies in or holds: a save named as the other's
@@ -204,10 +211,55 @@ std::string Meeting(const std::vector<FolderReading>& readings, const std::vecto
     return std::string();
 }
 
-// Every folder global, each one whose folder meets another's given its shipped folder when the
-// script moved it from there; a round at a time, since a folder given back may meet another.
-// A meeting of two shipped folders (links on the disk) is left as it is: `shippedMeetings` says
-// it.
+// The places of a round, each looked up once (plat::FoldersWithin walks the disk for each): the
+// one each global names and its shipped one, by their indices in `places`.
+struct RoundPlaces
+{
+    std::vector<std::string> places;
+    std::vector<std::size_t> named;
+    std::vector<std::size_t> shipped;
+
+    std::size_t Add(const std::string& place)
+    {
+        const auto found = std::find(places.begin(), places.end(), place);
+        if (found != places.end())
+            return static_cast<std::size_t>(found - places.begin());
+        places.push_back(place);
+        return places.size() - 1;
+    }
+};
+
+// How the folder of readings[a], one the game saves into and the script moved, meets the shipped
+// folder of readings[b], as the line says it; empty when they are apart or meet as their shipped
+// folders do (ROOM_PATH's holds the shipped environment by design). The shipped folders hold the
+// game's data whatever a script names, which the next start with the shipped script reads again:
+// a save may not be one of them, lie in it or hold it.
+std::string ShippedMeeting(const std::vector<FolderReading>& readings, const RoundPlaces& round,
+                           const std::vector<std::vector<bool>>& within, std::size_t a, std::size_t b)
+{
+    if (!readings[a].entry->savedInto || !readings[a].Moved())
+        return std::string();
+    const std::size_t folder = round.named[a];
+    const std::size_t own = round.shipped[a];
+    const std::size_t place = round.shipped[b];
+    const bool inside = within[folder][place];
+    const bool holds = within[place][folder];
+    if (inside == within[own][place] && holds == within[place][own])
+        return std::string();
+    const std::string other = std::string(readings[b].entry->name) + "'s shipped folder";
+    if (inside && holds)
+        return "is " + other;
+    if (inside)
+        return "lies in " + other;
+    if (holds)
+        return "holds " + other;
+    return std::string();
+}
+
+// Every folder global, each one whose folder meets another's, or the shipped folder of another,
+// given its shipped folder when the script moved it from there; a round at a time, since a folder
+// given back may meet another. A meeting of two shipped folders (links on the disk) is left as it
+// is: `shippedMeetings` says it.
 std::vector<FolderReading> ReadAll(std::vector<std::string>& shippedMeetings)
 {
     std::vector<FolderReading> readings;
@@ -215,15 +267,31 @@ std::vector<FolderReading> ReadAll(std::vector<std::string>& shippedMeetings)
         readings.push_back(ReadAlone(entry));
     for (;;)
     {
-        std::vector<std::string> places;
+        // The places the globals name, then, while a save folder is moved, the shipped ones.
+        RoundPlaces round;
+        bool savesMoved = false;
         for (const FolderReading& reading : readings)
-            places.push_back(Place(readings, reading));
-        const std::vector<std::vector<bool>> within = plat::FoldersWithin(places);
+        {
+            round.named.push_back(round.Add(Place(readings, reading)));
+            savesMoved = savesMoved || (reading.entry->savedInto && reading.Moved());
+        }
+        if (savesMoved)
+            for (const ShippedFolderGlobal& entry : kFolders)
+                round.shipped.push_back(round.Add(ShippedPlace(entry)));
+        const std::vector<std::vector<bool>> all = plat::FoldersWithin(round.places);
+        std::vector<std::vector<bool>> within(readings.size(), std::vector<bool>(readings.size()));
+        for (std::size_t i = 0; i < readings.size(); ++i)
+            for (std::size_t j = 0; j < readings.size(); ++j)
+                within[i][j] = all[round.named[i]][round.named[j]];
         std::vector<std::string> faults(readings.size());
         for (std::size_t i = 0; i < readings.size(); ++i)
             for (std::size_t j = 0; j < readings.size() && faults[i].empty(); ++j)
                 if (i != j)
                     faults[i] = Meeting(readings, within, i, j);
+        for (std::size_t i = 0; i < readings.size() && savesMoved; ++i)
+            for (std::size_t j = 0; j < readings.size() && faults[i].empty(); ++j)
+                if (i != j)
+                    faults[i] = ShippedMeeting(readings, round, all, i, j);
         bool changed = false;
         for (std::size_t i = 0; i < readings.size(); ++i)
             if (!faults[i].empty() && readings[i].Moved())
@@ -252,9 +320,8 @@ std::string StartupGlobals::Folder(const char* name)
     const std::size_t index = static_cast<std::size_t>(entry - kFolders);
     const FolderReading& reading = readings[index];
     // The game reads its data from these folders: no picture, log or script's file is written
-    // into them.
-    if (!entry->belowRoomFolder)
-        plat::ProtectDataFolder(reading.folder);
+    // into them. The environment's lies in ROOM_PATH's, unless a link leads it elsewhere.
+    plat::ProtectDataFolder(Place(readings, reading));
     if (!shippedMeetings[index].empty())
         SayOnce("StartupGlobals::Folder", name, reading.folder + '\n' + shippedMeetings[index],
                 std::string(name) + " " + QuotedForLine(reading.folder) + " " + shippedMeetings[index] +
@@ -270,8 +337,7 @@ std::string StartupGlobals::Folder(const char* name)
 void StartupGlobals::ProtectShippedFolders()
 {
     for (const ShippedFolderGlobal& entry : kFolders)
-        if (!entry.belowRoomFolder)
-            plat::ProtectDataFolder(entry.value);
+        plat::ProtectDataFolder(ShippedPlace(entry));
 }
 
 void StartupGlobals::ProtectNamedFolders()

@@ -28,8 +28,11 @@ public:
     // globals naming one folder (in any spelling, through a link), or a folder the game saves into
     // (XML_PATH, ROOM_PATH, PUZZLE_PATH, PROFILE_PATH) lying in another global's folder or holding
     // it, for a save would replace the other's files; ENVFILE_PATH's folder is ROOM_PATH's joined
-    // to it. Each global of such a pair that the script moved from its shipped folder takes that
-    // one, whichever is read first, until no two folders meet.
+    // to it. The shipped folders of the other globals hold the game's data whatever the script
+    // names ("files/rooms/env/" the environment's): a folder the game saves into may not be one,
+    // lie in one or hold one, but as its own shipped folder does (ROOM_PATH's holds the
+    // environment's). Each global of such a pair that the script moved from its shipped folder
+    // takes that one, whichever is read first, until no two folders meet.
     static std::string Folder(const char* name);
     // A number global: "NODE_BREAK_FORCE", "NODE_BREAK_DISTANCE" (finite and above 0; a numeric
     // string counts, as LuaUtil::GetDouble reads it).
@@ -51,7 +54,8 @@ public:
     // The folders the game reads its data from are kept from pictures, logs and scripts' files
     // (plat::ProtectDataFolder): the shipped ones before the first script's first line, and each
     // one a global names, as Folder reads it (every folder global at once here, after a script
-    // has run).
+    // has run); the environment's, ROOM_PATH's joined to ENVFILE_PATH, as well, for a link may
+    // lead it out of ROOM_PATH's.
     static void ProtectShippedFolders();
     static void ProtectNamedFolders();
 

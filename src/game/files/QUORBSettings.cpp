@@ -252,20 +252,82 @@ bool QUORBSettings::Read(const TiXmlNode* node, QUORBSettings& settings, const c
 
 namespace
 {
+// Whether the text holds nothing but markup and white space: TinyXML stops without a word at
+// text outside every element ("<File/>junk"), which the parsed document then does not show.
+bool OnlyMarkup(const std::string& text)
+{
+    std::size_t at = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    while (at < text.size())
+    {
+        const char c = text[at];
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n')
+            ++at;
+        else if (text.compare(at, 4, "<!--") == 0)
+        {
+            const std::size_t end = text.find("-->", at + 4);
+            at = end == std::string::npos ? text.size() : end + 3;
+        }
+        else if (c == '<')
+        {
+            // A tag or a declaration, up to its '>' outside quotes.
+            char quote = 0;
+            for (++at; at < text.size() && (quote != 0 || text[at] != '>'); ++at)
+                if (quote == 0 && (text[at] == '"' || text[at] == '\''))
+                    quote = text[at];
+                else if (quote != 0 && text[at] == quote)
+                    quote = 0;
+            ++at;
+        }
+        else
+            return false;
+    }
+    return true;
+}
+
+// Whether a parsed settings file holds nothing a save would lose: declarations, comments and at
+// most one element, its root, holding comments alone (no save keeps comments or the root's
+// attributes of any file), and nothing outside the markup. `text` is what was parsed.
+bool HoldsNothing(const TiXmlDocument& document, const std::string& text)
+{
+    int elements = 0;
+    for (const TiXmlNode* node = document.FirstChild(); node != nullptr; node = node->NextSibling())
+        if (node->ToElement() != nullptr ? ++elements > 1
+                                         : node->ToComment() == nullptr && node->ToDeclaration() == nullptr)
+            return false; // a second element, text, or markup the reader does not know
+    if (const TiXmlElement* root = document.RootElement())
+        for (const TiXmlNode* child = root->FirstChild(); child != nullptr; child = child->NextSibling())
+            if (child->ToComment() == nullptr)
+                return false;
+    return OnlyMarkup(text);
+}
+
 // Reads the file over the record (see QUORBSettings::Read); a file that is there but cannot be
-// read at all leaves the record and marks it partly read and unreadable.
+// read at all leaves the record and marks it partly read and unreadable. One that holds nothing
+// (no bytes, white space, an empty root) is read as a missing one is: the next save writes it.
 bool ReadSettingsFile(QUORBSettings& settings, const std::string& path, const char* fallback)
 {
     common::FaultTally tally("LoadSettingsFile", path); // a flood of one fault is a few lines
     TiXmlDocument document;
+    std::string text;
     std::string error;
-    if (!XmlLoadFile(path, document, error))
+    const bool read = plat::ReadDataFile(path, plat::DataKind::Text, text, error);
+    // White space alone TinyXML refuses as an empty document.
+    const bool blank = read && text.find('<') == std::string::npos && OnlyMarkup(text);
+    if (!blank && (!read || !XmlParseText(text, path, document, error)))
     {
         DORVO_LOG("LoadSettingsFile: %s; %s are used", error.c_str(), fallback);
         settings.partlyRead = plat::FileExists(path);
         settings.unreadable = settings.partlyRead;
         return false;
     }
+    if (blank || HoldsNothing(document, text))
+    {
+        DORVO_LOG("LoadSettingsFile: %s: the file holds no settings; %s are used, and the next save writes "
+                  "them",
+                  path.c_str(), fallback);
+        return false;
+    }
+    document.SetValue(path); // what the lines about its elements say
     const TiXmlElement* root = document.RootElement();
     const TiXmlElement* record = root != nullptr ? root->FirstChildElement() : nullptr;
     if (record == nullptr)

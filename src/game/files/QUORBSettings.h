@@ -59,9 +59,11 @@ struct QUORBSettings
     // file that is there but no settings file at all): saving over it loses what could not be
     // read, so the game does so only once the player has changed the settings.
     bool partlyRead = false;
-    // Its file is there but nothing of it could be read (not XML, UTF-16, nested too deep, no
-    // settings record): the record is the shipped settings, and the file, which may hold all the
-    // player's, is never saved over. Such a record is partlyRead as well.
+    // Its file is there but nothing of it could be read (not XML, UTF-16, nested too deep, a root
+    // holding text but no settings record): the record is the shipped settings, and the file,
+    // which may hold all the player's, is never saved over. Such a record is partlyRead as well.
+    // A file that holds nothing (no bytes, white space, a root holding no element and no text) is
+    // read as a missing one is, and saved over by the next save.
     bool unreadable = false;
 };
 
@@ -69,9 +71,9 @@ struct QUORBSettings
 // data/files/xmlfiles/QUORBSettings.xml) that file is read first, so whatever the player's file
 // lacks or cannot give comes from the shipped settings, skins included; without it, from the
 // defaults ("Medium", no skins, empty lists). True when the player's file was read whole; a file
-// that is missing is false without marking the record partlyRead, one that is there but could
-// not be read whole marks it, and one that could not be read at all marks it unreadable too. Each
-// fault is one line in the log naming the file.
+// that is missing or holds nothing is false without marking the record partlyRead, one that is
+// there but could not be read whole marks it, and one that could not be read at all marks it
+// unreadable too. Each fault is one line in the log naming the file.
 bool LoadSettingsFile(QUORBSettings& settings, const std::string& path,
                       const std::string& shippedPath = std::string());
 // Writes the record as the settings file through an atomic save, so a failed write leaves the

@@ -437,7 +437,8 @@ TEST(GameProfilesTest, ANameDifferingOnlyInCaseNeverMakesASecondFile)
 // among them), and "Save & Quit" (and "Exit", the same save) loses nothing. A file it could read
 // only in part is left as it is, with one line, until the player changes a setting; then the
 // whole record is saved. One it could not read at all is never saved over, by "Save & Quit" or
-// by the settings save of "saveroom", whatever the player changes.
+// by the settings save of "saveroom", whatever the player changes; one that holds nothing is
+// read as a missing one is and saved over at once.
 TEST(GameProfilesTest, ADamagedSettingsFileCostsOnlyWhatCannotBeReadAndIsKeptUntilChanged)
 {
     const std::string shipped = ReadWhole(testsupport::RepoPath("data/files/xmlfiles/QUORBSettings.xml"));
@@ -493,7 +494,10 @@ TEST(GameProfilesTest, ADamagedSettingsFileCostsOnlyWhatCannotBeReadAndIsKeptUnt
         {"no XML", "GraphicsQuality = High\nLastUsedProfile = Ann.xml\n", true, true, "Medium", ""},
         {"elements nested 300 deep", replaced(mine, "</QUORBSettings>", nested + "</QUORBSettings>"), true,
          true, "Medium", ""},
-        {"no settings record", "<?xml version=\"1.0\" ?><File/>", true, true, "Medium", ""},
+        {"text but no settings record", "<File>GraphicsQuality = High</File>", true, true, "Medium", ""},
+        // Nothing to lose: read as a missing file, and written by the next save.
+        {"0 bytes", "", false, false, "Medium", ""},
+        {"an empty root", "<?xml version=\"1.0\" ?><File/>", false, false, "Medium", ""},
     };
     for (const Case& c : cases)
     {
@@ -547,7 +551,7 @@ TEST(GameProfilesTest, ADamagedSettingsFileCostsOnlyWhatCannotBeReadAndIsKeptUnt
         }
         QUORB::QUORBSettings saved;
         ASSERT_TRUE(QUORB::LoadSettingsFile(saved, path));
-        EXPECT_EQ(saved.GraphicsQuality, c.partlyRead ? "Low" : "High");
+        EXPECT_EQ(saved.GraphicsQuality, c.partlyRead ? "Low" : c.quality);
         EXPECT_EQ(saved.LastUsedProfile, c.lastProfile);
         EXPECT_EQ(saved.m_gameSkins.size(), 3u);
         const std::vector<std::string> ours = c.lastProfile.empty()

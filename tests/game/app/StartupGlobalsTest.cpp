@@ -13,6 +13,7 @@
 #include "engine/gfx/frame/CDorvoGfx.h"
 #include "game/app/CQUORB.h"
 #include "game/app/StartupGlobals.h"
+#include "game/room/CRoom.h"
 
 #include <gtest/gtest.h>
 
@@ -262,10 +263,11 @@ TEST(StartupFallbacks, ConsoleImagesOutsideTheTextureFolderGiveWayToTheDefaults)
     EXPECT_EQ(textures.GetCount("/etc/passwd"), 0);
 }
 
-// Two globals that meet, in any spelling, or a folder the game saves into inside another's: each
-// global of the pair the script moved takes its shipped folder with one line, whichever is read
-// first, until no two folders meet; folders apart, a sound folder inside a save folder and the
-// environment below ROOM_PATH stay as the script set them.
+// Two globals that meet, in any spelling, or a folder the game saves into inside another's or
+// meeting another's shipped folder: each global of the pair the script moved takes its shipped
+// folder with one line, whichever is read first, until no two folders meet; folders apart, a
+// sound folder inside a save folder, the environment below ROOM_PATH and a save folder spelt
+// otherwise than shipped stay as the script set them.
 TEST_F(StartupGlobalsTest, FoldersThatMeetTakeTheShippedFoldersWithOneLineEach)
 {
     namespace fs = std::filesystem;
@@ -336,14 +338,40 @@ TEST_F(StartupGlobalsTest, FoldersThatMeetTakeTheShippedFoldersWithOneLineEach)
          {"ROOM_PATH \"mine/\" is PROFILE_PATH's folder; the shipped \"files/rooms/\" is used",
           "PROFILE_PATH \"MINE\" is ROOM_PATH's folder; the shipped \"files/profiles/\" is used"}},
         // A folder given back meets a third, which gives way in its turn.
+        {"ROOM_PATH = \"a/\"\nPUZZLE_PATH = \"a/\"\nSOUND_PATH = \"files/puzzles/\"",
+         {},
+         {"ROOM_PATH \"a/\" is PUZZLE_PATH's folder; the shipped \"files/rooms/\" is used",
+          "PUZZLE_PATH \"a/\" is ROOM_PATH's folder" + toShippedPuzzles,
+          "SOUND_PATH \"files/puzzles/\" is PUZZLE_PATH's folder; the shipped \"../../../../data/sounds/\" "
+          "is used"}},
+        // The shipped folders hold the game's data whatever the script names: a save folder may
+        // not be one, lie in one or hold one, the environment's included, but as its own does.
         {"ROOM_PATH = \"a/\"\nPUZZLE_PATH = \"a/\"\nPROFILE_PATH = \"files/puzzles/\"",
          {},
          {"ROOM_PATH \"a/\" is PUZZLE_PATH's folder; the shipped \"files/rooms/\" is used",
           "PUZZLE_PATH \"a/\" is ROOM_PATH's folder" + toShippedPuzzles,
-          "PROFILE_PATH \"files/puzzles/\" is PUZZLE_PATH's folder; the shipped \"files/profiles/\" is "
-          "used"}},
+          "PROFILE_PATH \"files/puzzles/\" is PUZZLE_PATH's shipped folder; the shipped \"files/profiles/\" "
+          "is used"}},
         {"ROOM_PATH = \"files/profiles/\"\nPROFILE_PATH = \"files/rooms/\"",
-         {{"ROOM_PATH", "files/profiles/"}, {"PROFILE_PATH", "files/rooms/"}},
+         {},
+         {"ROOM_PATH \"files/profiles/\" is PROFILE_PATH's shipped folder; the shipped \"files/rooms/\" is "
+          "used",
+          "PROFILE_PATH \"files/rooms/\" is ROOM_PATH's shipped folder; the shipped \"files/profiles/\" is "
+          "used"}},
+        {"ROOM_PATH = \"files/rooms/env/\"",
+         {},
+         {"ROOM_PATH \"files/rooms/env/\" is ENVFILE_PATH's shipped folder; the shipped \"files/rooms/\" is "
+          "used"}},
+        {"ROOM_PATH = \"Files/Rooms/Env/Mine\"",
+         {},
+         {"ROOM_PATH \"Files/Rooms/Env/Mine\" lies in ENVFILE_PATH's shipped folder; the shipped "
+          "\"files/rooms/\" is used"}},
+        {"PROFILE_PATH = \"../../../../data/\"",
+         {},
+         {"PROFILE_PATH \"../../../../data/\" holds SOUND_PATH's shipped folder; the shipped "
+          "\"files/profiles/\" is used"}},
+        {"ROOM_PATH = \"./files/rooms\"\nXML_PATH = \"" + m_run + "/files/xmlfiles\"",
+         {{"ROOM_PATH", "./files/rooms/"}, {"XML_PATH", m_run + "/files/xmlfiles/"}},
          {}},
         {"PUZZLE_PATH = \"new/puzzles\"\nPROFILE_PATH = \"new/profiles/\"\nENVFILE_PATH = \"env2/\"\n"
          "SOUND_PATH = \"files/rooms/sounds/\"",
@@ -495,5 +523,88 @@ TEST(StartupFolders, NoScriptWritesIntoTheGamesDataFolders)
     for (const char* absent : {"files/profiles/New.txt", "files/rooms/New.txt", "files/xmlfiles/New.log",
                                "files/puzzles/New.txt", "files/profiles/Case.txt", "Files",
                                "files/xmlfiles/Out.txt", "mine/Later.txt", "moved/rooms/New.txt"})
+        EXPECT_FALSE(std::filesystem::exists(folder + absent)) << absent;
+}
+
+// The environment's shipped folder holds the game's data whoever names it: a start-up script, or
+// one the player runs later ("rls"), that points ROOM_PATH there gives one line, and rooms are
+// saved into the shipped room folder, so a room saved under the environment's name leaves the
+// environment as it was for every room built from then on.
+TEST(StartupFolders, ARoomSavedUnderTheEnvironmentsNameLeavesTheEnvironmentAsItWas)
+{
+    const std::string moved = "ROOM_PATH = \"files/rooms/env/\"\n";
+    const struct
+    {
+        const char* road;
+        std::string startupLines;
+        std::string later;
+    } roads[] = {{"Startup.lua", moved, ""}, {"rls", "", moved}};
+    for (const auto& road : roads)
+    {
+        SCOPED_TRACE(road.road);
+        gametest::GameTestSetup setup;
+        setup.copyRooms = true;
+        setup.startupLines = road.startupLines;
+        setup.files["Move.lua"] = road.later;
+        testsupport::LogCapture logged;
+        gametest::GameTestWorld world(setup);
+        ASSERT_TRUE(world.Booted());
+        world.Frames(3);
+        // The room was built with the environment's nine objects.
+        ASSERT_NE(world.Game().GetRoom(), nullptr);
+        EXPECT_EQ(world.Game().GetRoom()->GetEnvGobIDs().size(), 9u);
+        if (!road.later.empty())
+            world.Console("rls Move.lua");
+        ASSERT_EQ(LuaUtil::Instance().GetString("ROOM_PATH"), "files/rooms/env/");
+        const std::string environment = world.Folder() + "files/rooms/env/DefaultRoomEnv.xml";
+        const std::string shipped = ReadText(environment);
+        ASSERT_NE(shipped.find("<RoomEnv"), std::string::npos);
+        const std::vector<std::string> shown = world.Console("saveroom DefaultRoomEnv.xml");
+        EXPECT_EQ(ReadText(environment), shipped);
+        EXPECT_NE(ReadText(world.Folder() + "files/rooms/DefaultRoomEnv.xml").find("<RoomData"),
+                  std::string::npos)
+            << ::testing::PrintToString(shown);
+        EXPECT_EQ(CountOf(logged.Text(),
+                          "Startup.lua: ROOM_PATH \"files/rooms/env/\" is ENVFILE_PATH's shipped "
+                          "folder; the shipped \"files/rooms/\" is used\n"),
+                  1u)
+            << logged.Text();
+    }
+}
+
+// The other roads a script's file could take into the game's data: the environment's folder
+// reached through a link below ROOM_PATH, and a folder the second start-up script
+// ("InitGame.lua") names. A script run later writes into neither.
+TEST(StartupFolders, NoScriptWritesIntoALinkedEnvironmentOrAFolderTheSecondScriptNames)
+{
+    gametest::GameTestSetup setup;
+    setup.files["elsewhere/Notes.txt"] = "kept";
+    setup.files["mine/Notes.txt"] = "kept";
+    setup.beforeInit = []
+    {
+        std::filesystem::create_directories("files/rooms");
+        std::filesystem::create_directory_symlink("../../elsewhere", "files/rooms/envlink");
+    };
+    setup.startupLines = "ENVFILE_PATH = 'envlink/'\n";
+    setup.initGameScript =
+        "CreateConsole('ConsoleHistory.png', 'ConsoleInput.png')\nPROFILE_PATH = 'mine/'\n";
+    setup.files["Later.lua"] = "RESULT = ''\n"
+                               "for _, name in ipairs({'elsewhere/Notes.txt', 'elsewhere/New.txt', "
+                               "'mine/Notes.txt', 'mine/New.txt'}) do\n"
+                               "  local f, why = io.open(name, 'a')\n"
+                               "  if f then f:write('written') f:close() end\n"
+                               "  RESULT = RESULT .. tostring(why) .. '|'\n"
+                               "end\n";
+    gametest::GameTestWorld world(setup);
+    ASSERT_TRUE(world.Booted());
+    world.Console("rls Later.lua");
+    EXPECT_EQ(LuaUtil::Instance().GetString("RESULT"),
+              "elsewhere/Notes.txt: the folder holds the game's data|elsewhere/New.txt: the folder holds the "
+              "game's data|mine/Notes.txt: the folder holds the game's data|mine/New.txt: the folder holds "
+              "the game's data|");
+    const std::string folder = world.Folder();
+    for (const char* kept : {"elsewhere/Notes.txt", "mine/Notes.txt"})
+        EXPECT_EQ(ReadText(folder + kept), "kept") << kept;
+    for (const char* absent : {"elsewhere/New.txt", "mine/New.txt"})
         EXPECT_FALSE(std::filesystem::exists(folder + absent)) << absent;
 }

@@ -280,8 +280,11 @@ TEST(QUORBSettingsTest, ADamagedFieldCostsThatFieldAloneAndTheRestIsThePlayers)
     }
 }
 
-// A file that gives no settings at all leaves the shipped ones whole; one that is there (not
-// XML, UTF-16, a NUL byte, no record) marks them partly read, so the game keeps that file.
+// A file that gives no settings at all leaves the shipped ones whole. One that holds something
+// the reader cannot take (not XML, UTF-16, a NUL byte, text where the record should be) marks them
+// partly read and unreadable, so the game keeps that file; one that holds nothing (no bytes,
+// white space, a declaration or comments, a root holding no element and no text) is read as a
+// missing one is, and the next save writes it.
 TEST(QUORBSettingsTest, AFileThatGivesNoSettingsLeavesTheShippedOnes)
 {
     testsupport::TempWorkDir dir;
@@ -298,28 +301,39 @@ TEST(QUORBSettingsTest, AFileThatGivesNoSettingsLeavesTheShippedOnes)
     struct Case
     {
         const char* what;
-        std::string text; // empty: no file at all
-        bool there;
+        bool file;
+        std::string text;
+        bool kept; // partly read and unreadable
     };
     const Case cases[] = {
-        {"no file", "", false},
-        {"not XML", "<File><QUORBSettings>", true},
-        {"UTF-16", utf16, true},
-        {"a NUL byte", withNul, true},
-        {"no record", "<?xml version=\"1.0\" ?><File/>", true},
+        {"no file", false, "", false},
+        {"0 bytes", true, "", false},
+        {"white space", true, "\xEF\xBB\xBF \r\n\t\n", false},
+        {"a declaration and a comment", true, "<?xml version=\"1.0\" ?>\n<!-- mine -->\n", false},
+        {"an empty root", true, "<?xml version=\"1.0\" ?><File/>", false},
+        {"a root holding a comment", true, "<File version=\"2\">\n  <!-- mine -->\n</File>\n", false},
+        {"not XML", true, "<File><QUORBSettings>", true},
+        {"no XML at all", true, "GraphicsQuality = High", true},
+        {"UTF-16", true, utf16, true},
+        {"a NUL byte", true, withNul, true},
+        {"text in the root", true, "<File>GraphicsQuality = High</File>", true},
+        {"text after an empty root", true, "<File/>GraphicsQuality = High", true},
+        {"text after a comment", true, "<!-- mine -->GraphicsQuality = High", true},
+        {"a document type", true, "<!DOCTYPE settings><File/>", true},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
         std::remove("S.xml");
-        if (!c.text.empty())
+        if (c.file)
             WriteText("S.xml", c.text);
         QUORBSettings read;
         Dirty(read);
         testsupport::LogCapture logged;
         EXPECT_FALSE(LoadSettingsFile(read, "S.xml", "Shipped.xml"));
         EXPECT_EQ(SeenOf(read), SeenOf(expected));
-        EXPECT_EQ(read.partlyRead, c.there);
+        EXPECT_EQ(read.partlyRead, c.kept);
+        EXPECT_EQ(read.unreadable, c.kept);
         ASSERT_EQ(logged.Lines().size(), 1u) << logged.Text();
         EXPECT_NE(logged.Lines()[0].find("S.xml"), std::string::npos) << logged.Text();
         EXPECT_NE(logged.Lines()[0].find("the shipped settings are used"), std::string::npos)

@@ -293,6 +293,62 @@ TEST(FirstStartTest, ASettingsFileThatCannotBeReadIsKeptThroughTheStartAndSaveAn
     }
 }
 
+// A settings file that holds nothing (no bytes, an empty root) has nothing to keep: the start
+// reads it as a missing one, without a word, and the next save writes it whole: a room's save
+// with the quality chosen in the options, then "Save & Quit" with the next choice.
+TEST(FirstStartTest, ASettingsFileThatHoldsNothingIsWrittenByTheNextSave)
+{
+    const struct
+    {
+        const char* what;
+        std::string text;
+    } cases[] = {{"0 bytes", ""}, {"an empty root", "<?xml version=\"1.0\" ?>\n<File />\n"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        gametest::MenuTestSetup setup;
+        setup.splashes = true;
+        setup.files[mainroad::kSettingsFile] = c.text;
+        gametest::MenuTestWorld world(setup);
+        ASSERT_TRUE(world.Booted());
+        QUORB::CQUORB& game = world.Game();
+        EXPECT_FALSE(game.GetSettings().unreadable);
+        EXPECT_EQ(game.GetSettings().GraphicsQuality, "Medium");
+        EXPECT_EQ(game.GetSettings().m_gameSkins.size(), 3u) << "the shipped skins";
+        world.Step();
+        ASSERT_TRUE(world.RunUntil([&world] { return world.MenuState(kPanel) == kOpen; }, 15.0));
+        EXPECT_EQ(Texts(world), Strings()) << "nothing to say of the file";
+
+        ASSERT_TRUE(world.Click(kPanel, "CreateButton"));
+        ASSERT_TRUE(world.RunUntil(
+            [&world] { return world.MenuState("MainMenu") == kOpen && world.MenuState(kPanel) == kClosed; },
+            2.0));
+        ASSERT_TRUE(world.Click("MainMenu", "Options"));
+        world.RunFor(0.6); // the panel in place
+        ASSERT_EQ(world.MenuState("OptionsMenu"), kOpen);
+        ASSERT_TRUE(world.Click("OptionsMenu", "High"));
+        const std::string path = world.Folder() + mainroad::kSettingsFile;
+        world.Console("saveroom Mine.xml");
+        QUORB::QUORBSettings saved;
+        ASSERT_TRUE(QUORB::LoadSettingsFile(saved, path)) << ReadWhole(path);
+        EXPECT_EQ(saved.GraphicsQuality, "High");
+        EXPECT_EQ(saved.m_roomsMadeByPlayer, Strings({"EmptyRoom.xml", "Mine.xml"}));
+        EXPECT_EQ(saved.m_gameSkins.size(), 3u);
+
+        ASSERT_TRUE(world.Click("OptionsMenu", "Low"));
+        world.Key(gametest::kEscape);
+        ASSERT_TRUE(world.RunUntil([&world] { return world.MenuState("EscapeMenu") == kOpen; }, 2.0));
+        world.RunFor(0.1); // the slide's end
+        ASSERT_TRUE(world.Click("EscapeMenu", "SaveQuitButton"));
+        EXPECT_TRUE(world.QuitRequested());
+        ASSERT_TRUE(QUORB::LoadSettingsFile(saved, path)) << ReadWhole(path);
+        EXPECT_EQ(saved.GraphicsQuality, "Low");
+        EXPECT_EQ(saved.LastUsedProfile, "MyProfile.xml");
+        EXPECT_EQ(saved.m_roomsMadeByPlayer, Strings({"EmptyRoom.xml", "Mine.xml"}));
+        EXPECT_EQ(world.EndRun(), 0);
+    }
+}
+
 TEST(FirstStartTest, TheTemplateIsNeverWrittenEvenWhenLoadedBeforeExit)
 {
     gametest::MenuTestWorld world;
