@@ -232,7 +232,7 @@ public:
     // console ("ERROR: Could not load " + name + ": the room is locked ...").
     void LoadRoomCommand(std::string fileName, bool skipIfLoaded);
     // "saveroom": a run ended first, as "Stop" ends it, with the puzzle menus as "Stop" leaves
-    // them (EndRunBeforeSave); then the room and its puzzles under the name (".xml" added when it
+    // them (EndRunAsStopDoes); then the room and its puzzles under the name (".xml" added when it
     // has none), then
     // the room filed in its list and the settings written, only when the room was written. A
     // name that differs only in case from a room file present, no room at all, and a room that
@@ -242,7 +242,7 @@ public:
     void ClearRoom();
     void SetRoomEmpty();
     // Flips editor mode. On: the focused face again and the water to the focused puzzle's
-    // level. Off: a running puzzle's objects put back where they were laid (CPuzzle::Reset),
+    // level. Off: a run ended as "Stop" ends it, its menus included (EndRunAsStopDoes),
     // physics paused, the manipulator reset, the water restored 0.175 s later. The
     // picker is enabled exactly while editor mode is on.
     void ToggleEditor();
@@ -333,9 +333,10 @@ private:
     void UpdateWaterLevelLerp();
     // The face whose puzzle runs (CPuzzle::IsRunning) while physics runs; kFaceCount for none.
     unsigned RunningFace() const;
-    // StopRun for a console save made during a run, with the puzzle menus then as "Stop" or the
-    // score panel's "back to the puzzle" leaves them: "Test" and the editor's bars, the back row.
-    void EndRunBeforeSave();
+    // StopRun for a console save or "toggleeditor" during a run, with the puzzle menus then as
+    // "Stop" or the score panel's "back to the puzzle" leaves them: "Start" ("Test") and the
+    // editor's bars, the back row, no score panel. Nothing without a run.
+    void EndRunAsStopDoes();
     // The settings' last used profile taken from the current one before a save (never the
     // template).
     void NoteLastUsedProfile();

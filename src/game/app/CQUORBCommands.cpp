@@ -180,7 +180,7 @@ void CQUORB::LoadRoomCommand(std::string fileName, bool skipIfLoaded)
 
 bool CQUORB::SaveRoom(std::string name)
 {
-    EndRunBeforeSave();
+    EndRunAsStopDoes();
     // Every room file has its extension: the room list shows only "*.xml".
     if (!HasXmlExtension(name))
         name += ".xml";
@@ -234,10 +234,11 @@ void CQUORB::ToggleEditor()
     }
     else
     {
-        // Out of the puzzle a run goes no further: its objects go back to where they were laid,
-        // as "Stop" puts them (the water comes back after the delay below, as ever).
-        if (CPuzzle* running = m_pRoom ? m_pRoom->GetPuzzle(RunningFace()) : nullptr)
-            running->Reset();
+        // Out of the puzzle a run goes no further, and it ends as "Stop" ends it: its objects
+        // back where they were laid, the editing conditions back, and the puzzle menus ready to
+        // start again, so no "Stop" is left up over a run that no longer goes (pressed, it would
+        // start one). The water of the room comes back after the delay below, as ever.
+        EndRunAsStopDoes();
         dorvo::phy::DynamicsEngine::Instance().paused = true;
         m_pManipulator->Reset();
         StartWaterRestoreCountdown();
@@ -258,7 +259,7 @@ void CQUORB::SetCWT(std::string widgetType)
 
 bool CQUORB::SavePuz()
 {
-    EndRunBeforeSave();
+    EndRunAsStopDoes();
     const CPuzzle* puzzle = GetFocusedPuzzle();
     if (puzzle && puzzle->GetFileName().empty())
     {
@@ -273,7 +274,7 @@ bool CQUORB::SavePuz()
 
 bool CQUORB::SavePuzAs(std::string name)
 {
-    EndRunBeforeSave();
+    EndRunAsStopDoes();
     const CPuzzle* puzzle = GetFocusedPuzzle();
     if (!puzzle || !CheckWritableFileName(FileKind::Puzzle, name) ||
         !CheckNoOtherCaseFile(GetPuzzlePath(), name, "puzzle"))
@@ -438,7 +439,7 @@ bool CQUORB::StopRun()
     return true;
 }
 
-void CQUORB::EndRunBeforeSave()
+void CQUORB::EndRunAsStopDoes()
 {
     if (!StopRun())
         return;

@@ -24,6 +24,14 @@ puzzletest::PuzzleText StarOnLocation()
     front.quorbs.push_back(Star());
     return front;
 }
+
+// Where the puzzle's star is now (its object is rebuilt when the puzzle is put back).
+math::Vector3 StarAt(const PuzzleMenuWorld& play)
+{
+    const std::vector<std::uint32_t>& stars = play.puzzle->GetQuorbIDs();
+    const POVComp* pov = stars.empty() ? nullptr : GetPOVComp(GobManager::Instance().GetGob(stars.front()));
+    return pov ? pov->GetPosition() : math::Vector3(0.0f, 1000.0f, 0.0f);
+}
 } // namespace
 
 TEST(StartPuzzleMenu, TwoPressesOfStartRunThePuzzleAndPutItBack)
@@ -152,6 +160,54 @@ TEST(StartPuzzleMenu, TheLabelsAndTheCreatorMenuFollowCreatePuzzleMode)
         EXPECT_EQ(play.Traffic(kEditingMenus, MenuMoves()), c.openedOnStop);
         EXPECT_EQ(play.Text("StartPuzzleMenu", "StartButtonText"), c.start);
         EXPECT_EQ(play.Text("StartPuzzleMenu", "ClearButtonText"), c.clear);
+    }
+}
+
+// "toggleeditor" typed during a run ends it as "Stop" does, in play and in the editor: the star
+// back where it was laid, the button ready to start again with the small button back, the
+// editing menus and the back row open, and no score panel, then or later (left alone, the star
+// would have reached its location).
+TEST(StartPuzzleMenu, ToggleeditorDuringARunEndsItAsStopDoes)
+{
+    struct Case
+    {
+        bool creating;
+        const char* start;
+        Strings editing; // the menus open again
+    };
+    const Case cases[] = {
+        {false, "Start", {"WidgetChoiceBarMenu", "BudgetMenu", "BackMenu"}},
+        {true, "Test", {"WidgetChoiceBarMenu", "BudgetMenu", "CreatorMenu", "BackMenu"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.start);
+        PuzzleMenuWorld play(StarOnLocation());
+        ASSERT_TRUE(play.Ready());
+        play.Game().SetCreatePuzzleMode(c.creating);
+        play.EnterAndSettle();
+        const math::Vector3 laid = StarAt(play);
+        ASSERT_TRUE(play.world->Click("StartPuzzleMenu", "StartButton"));
+        play.world->RunFor(0.5);
+        ASSERT_EQ(play.Text("StartPuzzleMenu", "StartButtonText"), "Stop");
+        ASSERT_LT(StarAt(play).y, laid.y - 0.2f) << "the star fell";
+
+        play.world->ClearMessages();
+        play.Console("toggleeditor");
+        EXPECT_FALSE(play.Game().IsEditorMode());
+        EXPECT_TRUE(Paused());
+        EXPECT_EQ(StarAt(play).y, laid.y);
+        EXPECT_EQ(play.Text("StartPuzzleMenu", "StartButtonText"), c.start);
+        play.world->RunFor(0.5);
+        EXPECT_EQ(play.world->MenuState("StartPuzzleMenu"), kOpen);
+        EXPECT_FLOAT_EQ(play.world->Unit("StartPuzzleMenu", "ClearButton").alpha, 1.0f);
+        for (const std::string& menu : c.editing)
+            EXPECT_EQ(play.world->MenuState(menu), kOpen) << menu;
+        play.world->RunFor(5.0);
+        EXPECT_TRUE(play.world->MessagesTo("ScoreMenu", MSG_OpenMenu).empty());
+        EXPECT_EQ(play.world->MenuState("ScoreMenu"), kClosed);
+        EXPECT_EQ(play.Text("StartPuzzleMenu", "StartButtonText"), c.start);
+        EXPECT_EQ(StarAt(play).y, laid.y);
     }
 }
 
