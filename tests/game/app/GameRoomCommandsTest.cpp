@@ -467,6 +467,46 @@ TEST(GameRoomCommandsTest, TheEditorGlidesTheWaterToThePuzzlesLevelAndBackAfterw
     EXPECT_NEAR(game.GetWaterLevel(), -1.0f, 1e-4) << "back where it was";
 }
 
+// "toggleeditor" during a run of a puzzle whose water rises: the run ends as "Stop" ends it, the
+// water back at the puzzle's level at once, and leaving the editor takes it back to the room's
+// level 0.175 s later, nothing left remembered.
+TEST(GameRoomCommandsTest, TheEditorLeftDuringARunTakesTheWaterBackToTheRoomsLevel)
+{
+    GameTestSetup setup = RoomSetup();
+    puzzletest::PuzzleText puzzle;
+    puzzle.objectives.push_back(puzzletest::DescriptionXml(
+        "Objective", "WaterObjective", math::Vector3(0.0f, 0.0f, 20.0f), 1.0f,
+        "<int name=\"ObjectiveID\">16</int><WaterControl><float name=\"BeginWaterLevel\">2</float>"
+        "<float name=\"EndWaterLevel\">5</float><float name=\"TimeInterval\">10</float></WaterControl>"));
+    puzzle.quorbs.push_back(
+        puzzletest::DescriptionXml("QuorbDescription", "QUORBBall", math::Vector3(0.0f, -5.0f, 20.0f), 1.0f));
+    setup.files["files/puzzles/W_Puzzle_0.xml"] = puzzletest::PuzzleXml(puzzle);
+    setup.files["files/rooms/W.xml"] = RoomFile("W", {"W_Puzzle_0.xml"});
+    GameTestWorld world(setup);
+    ASSERT_TRUE(world.Booted());
+    world.Frames(3);
+    QUORB::CQUORB& game = world.Game();
+    world.Console("loadroom W.xml true");
+    ASSERT_EQ(game.GetRoom()->GetRoomName(), "W.xml");
+    game.SetFocusedFace(0);
+    ASSERT_NE(GobManager::Instance().CreateGob("PlanarWater"), nullptr);
+    game.SetWaterLevel(-1.0f);
+    world.Console("toggleeditor");
+    world.Frames(35);
+    ASSERT_NEAR(game.GetWaterLevel(), 2.0f, 1e-4);
+
+    world.Console("play");
+    world.Frames(60);
+    ASSERT_TRUE(game.GetFocusedPuzzle()->IsRunning());
+    ASSERT_GT(game.GetWaterLevel(), 2.3f) << "the water rises";
+    world.Console("toggleeditor");
+    EXPECT_FALSE(game.GetFocusedPuzzle()->IsRunning());
+    EXPECT_NEAR(game.GetWaterLevel(), 2.0f, 1e-4) << "as \"Stop\" leaves it";
+    world.Frames(7);
+    EXPECT_NEAR(game.GetWaterLevel(), -1.0f, 1e-4) << "back where it was before the editor";
+    EXPECT_EQ(game.GetRememberedWaterLevelCount(), 0u);
+}
+
 namespace
 {
 // Every file below a folder of the world with what it holds.
