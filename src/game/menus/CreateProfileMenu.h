@@ -30,9 +30,8 @@ public:
     // part (kept as it is, never saved over): "Profile Ana loaded in part: its file is kept as it
     // is." The name is the profile file's, without ".xml".
     static std::string LoadedText(const std::string& name, bool readInPart);
-    // LoadedText for the profile when its file was read only in part, the line every menu that
-    // loads a profile gives it (the profile menu's "Load" too); empty for a profile read whole or
-    // none.
+    // LoadedText for the profile when its file was read only in part, the line this panel and the
+    // profile menu's "Load" give it; empty for a profile read whole or none.
     static std::string ReadInPartText(const Profile* profile);
 
     // Builds the whole panel.
