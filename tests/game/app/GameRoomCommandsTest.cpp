@@ -507,6 +507,54 @@ TEST(GameRoomCommandsTest, TheEditorLeftDuringARunTakesTheWaterBackToTheRoomsLev
     EXPECT_EQ(game.GetRememberedWaterLevelCount(), 0u);
 }
 
+// "resetfocusedpuzzle" or "reloadfocusedpuzzle" typed during a run after the view turned to
+// another face ends the run on the face that was played, which stands as it was laid again; it is
+// never left frozen where the run had it, for a later save to write.
+TEST(GameRoomCommandsTest, ResettingOrReloadingAnotherFaceDuringARunEndsTheRun)
+{
+    for (const char* command : {"resetfocusedpuzzle", "reloadfocusedpuzzle"})
+    {
+        SCOPED_TRACE(command);
+        GameTestSetup setup = RoomSetup();
+        for (int face = 0; face < 2; ++face)
+        {
+            puzzletest::PuzzleText ball;
+            ball.quorbs = {puzzletest::DescriptionXml(
+                "QuorbDescription", "QUORBBall", math::Vector3(0.0f, -5.0f, face == 0 ? 20.0f : 0.0f), 1.0f)};
+            setup.files["files/puzzles/R_Puzzle_" + std::to_string(face) + ".xml"] =
+                puzzletest::PuzzleXml(ball);
+        }
+        setup.files["files/rooms/R.xml"] = RoomFile("R", {"R_Puzzle_0.xml", "R_Puzzle_1.xml"});
+        GameTestWorld world(setup);
+        ASSERT_TRUE(world.Booted());
+        world.Frames(3);
+        QUORB::CQUORB& game = world.Game();
+        world.Console("loadroom R.xml false");
+        ASSERT_EQ(game.GetRoom()->GetRoomName(), "R.xml");
+        game.SetWaterLevel(-20.0f);
+        const QUORB::CPuzzle& played = *game.GetRoom()->GetPuzzle(0);
+        std::string laid;
+        ASSERT_TRUE(QUORB::PuzzleFileBytes(played, laid));
+
+        game.SetFocusedFace(0);
+        world.Console("play");
+        world.Frames(15);
+        ASSERT_TRUE(game.IsRunGoing());
+        std::string moved;
+        ASSERT_TRUE(QUORB::PuzzleFileBytes(played, moved));
+        ASSERT_NE(moved, laid) << "the ball fell";
+        game.SetFocusedFace(1); // the view turned meanwhile
+        world.Console(command);
+
+        EXPECT_TRUE(dorvo::phy::DynamicsEngine::Instance().paused);
+        EXPECT_FALSE(game.IsRunGoing());
+        EXPECT_FALSE(played.IsRunning());
+        std::string now;
+        ASSERT_TRUE(QUORB::PuzzleFileBytes(played, now));
+        EXPECT_EQ(now, laid);
+    }
+}
+
 namespace
 {
 // Every file below a folder of the world with what it holds.
