@@ -528,6 +528,8 @@ void CQUORB::LoadRoom(const std::string& fileName, bool skipIfLoaded)
     }
     if (IsRoomLocked(fileName))
         return;
+    // A run on the room there ends first, as "Stop" ends it: its puzzle is about to go.
+    EndRunAsStopDoes();
     // The room loader leaves the room as it was when the file cannot be read; the line says so
     // where the player typed, and keeps "called successfully" from following it.
     if (!m_pRoom->Load(fileName, skipIfLoaded))

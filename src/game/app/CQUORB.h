@@ -102,7 +102,8 @@ public:
     void LoadEmptyRoom();
     // The first call makes the room, the object "Room" and the six bounding planes; later calls
     // make none of them again. Then the room file is read unless the room map holds the name
-    // locked (nothing happens then, silently: the room list hovers over locked rooms). A name
+    // locked (nothing happens then, silently: the room list hovers over locked rooms), a run
+    // on the room there ended first as "Stop" ends it (EndRunAsStopDoes). A name
     // that is no safe file name, or a room file that is missing or does not parse, is refused on
     // the console ("ERROR: ...") and keeps the room that was there.
     void LoadRoom(const std::string& fileName, bool skipIfLoaded);
@@ -232,17 +233,19 @@ public:
     // console ("ERROR: Could not load " + name + ": the room is locked ...").
     void LoadRoomCommand(std::string fileName, bool skipIfLoaded);
     // "saveroom": a run ended first, as "Stop" ends it, with the puzzle menus as "Stop" leaves
-    // them (EndRunBeforeSave); then the room and its puzzles under the name (".xml" added when it
+    // them (EndRunAsStopDoes); then the room and its puzzles under the name (".xml" added when it
     // has none), then
     // the room filed in its list and the settings written, only when the room was written. A
     // name that differs only in case from a room file present, no room at all, and a room that
     // could not be written are refused on the console ("ERROR: ..."). True when the room was
     // written.
     bool SaveRoom(std::string name);
+    // A run ended first, as for "saveroom"; then the room's puzzles deleted / replaced by four
+    // empty ones.
     void ClearRoom();
     void SetRoomEmpty();
     // Flips editor mode. On: the focused face again and the water to the focused puzzle's
-    // level. Off: a running puzzle's objects put back where they were laid (CPuzzle::Reset),
+    // level. Off: a run ended as "Stop" ends it, its menus included (EndRunAsStopDoes),
     // physics paused, the manipulator reset, the water restored 0.175 s later. The
     // picker is enabled exactly while editor mode is on.
     void ToggleEditor();
@@ -259,6 +262,9 @@ public:
     // nothing is filed under is refused on the console, as "creategob" refuses it.
     void CreateEnvGob(std::string archetype);
     void CreateEnvGobAtPos(std::string archetype, float x, float y, float z);
+    // A run that goes ended first, as for "saveroom", whichever road wrote the line ("Stop", the
+    // score panel's "Back To Puzzle", the radial menu, the console); then the focused puzzle
+    // reloaded / put back as it stood at "play" (unless it is the puzzle whose run just ended).
     void ReloadFocusedPuzzle();
     void ResetFocusedPuzzle();
     void SetCamUp(math::Vector3 up);
@@ -287,6 +293,10 @@ public:
     // the layout the author built, not where physics left it. True when a run was ended; false,
     // nothing done, while physics is paused or no puzzle of the room runs.
     bool StopRun();
+    // A puzzle's run goes: physics runs and a face's puzzle was played and not put back since.
+    // "resetfocusedpuzzle" then ends it with its menus, so the menus that write the line leave
+    // their part to it.
+    bool IsRunGoing() const;
 
     // The path globals of the start-up scripts ("" when a script left one unset).
     static std::string GetXmlPath();
@@ -333,9 +343,13 @@ private:
     void UpdateWaterLevelLerp();
     // The face whose puzzle runs (CPuzzle::IsRunning) while physics runs; kFaceCount for none.
     unsigned RunningFace() const;
-    // StopRun for a console save made during a run, with the puzzle menus then as "Stop" or the
-    // score panel's "back to the puzzle" leaves them: "Test" and the editor's bars, the back row.
-    void EndRunBeforeSave();
+    // StopRun for every road that ends a run besides leaving the puzzle (the console's saves,
+    // "toggleeditor", "resetfocusedpuzzle", "reloadfocusedpuzzle", "clearroom", "setroomempty",
+    // a room loaded), with the puzzle menus then as "Stop" or the score panel's "Back To Puzzle"
+    // leaves them: "Start" ("Test") and the editor's bars, the back row, no score panel. The
+    // menus only where the run showed its own ("Stop" or the score panel up): a run started over
+    // the room just stops. Nothing without a run; true when a run was ended.
+    bool EndRunAsStopDoes();
     // The settings' last used profile taken from the current one before a save (never the
     // template).
     void NoteLastUsedProfile();

@@ -180,7 +180,7 @@ void CQUORB::LoadRoomCommand(std::string fileName, bool skipIfLoaded)
 
 bool CQUORB::SaveRoom(std::string name)
 {
-    EndRunBeforeSave();
+    EndRunAsStopDoes();
     // Every room file has its extension: the room list shows only "*.xml".
     if (!HasXmlExtension(name))
         name += ".xml";
@@ -206,12 +206,15 @@ bool CQUORB::SaveRoom(std::string name)
 
 void CQUORB::ClearRoom()
 {
+    // The puzzles go, the one that runs among them: its run ends first, as "Stop" ends it.
+    EndRunAsStopDoes();
     if (m_pRoom)
         m_pRoom->ClearPuzzles();
 }
 
 void CQUORB::SetRoomEmpty()
 {
+    EndRunAsStopDoes();
     if (m_pRoom)
         m_pRoom->MakeDefaultPuzzles();
 }
@@ -234,10 +237,11 @@ void CQUORB::ToggleEditor()
     }
     else
     {
-        // Out of the puzzle a run goes no further: its objects go back to where they were laid,
-        // as "Stop" puts them (the water comes back after the delay below, as ever).
-        if (CPuzzle* running = m_pRoom ? m_pRoom->GetPuzzle(RunningFace()) : nullptr)
-            running->Reset();
+        // Out of the puzzle a run goes no further, and it ends as "Stop" ends it: its objects
+        // back where they were laid, the editing conditions back, and the puzzle menus ready to
+        // start again, so no "Stop" is left up over a run that no longer goes (pressed, it would
+        // start one). The water of the room comes back after the delay below, as ever.
+        EndRunAsStopDoes();
         dorvo::phy::DynamicsEngine::Instance().paused = true;
         m_pManipulator->Reset();
         StartWaterRestoreCountdown();
@@ -258,7 +262,7 @@ void CQUORB::SetCWT(std::string widgetType)
 
 bool CQUORB::SavePuz()
 {
-    EndRunBeforeSave();
+    EndRunAsStopDoes();
     const CPuzzle* puzzle = GetFocusedPuzzle();
     if (puzzle && puzzle->GetFileName().empty())
     {
@@ -273,7 +277,7 @@ bool CQUORB::SavePuz()
 
 bool CQUORB::SavePuzAs(std::string name)
 {
-    EndRunBeforeSave();
+    EndRunAsStopDoes();
     const CPuzzle* puzzle = GetFocusedPuzzle();
     if (!puzzle || !CheckWritableFileName(FileKind::Puzzle, name) ||
         !CheckNoOtherCaseFile(GetPuzzlePath(), name, "puzzle"))
@@ -299,13 +303,21 @@ void CQUORB::CreateEnvGobAtPos(std::string archetype, float x, float y, float z)
 
 void CQUORB::ReloadFocusedPuzzle()
 {
+    // Whichever road wrote the line (the radial menu's "Reset", a script, the console), a run
+    // that goes ends as "Stop" ends it, its menus included, before the puzzle is read again.
+    EndRunAsStopDoes();
     if (m_pRoom && m_focusedFace >= 0)
         m_pRoom->ReloadPuzzle(static_cast<unsigned>(m_focusedFace));
 }
 
 void CQUORB::ResetFocusedPuzzle()
 {
-    if (m_pRoom && m_focusedFace >= 0)
+    // "Stop" and the score panel's "Back To Puzzle" write this line to end a run, and so may the
+    // console: a run that goes ends here, one way for all, its menus included. The focused
+    // puzzle is put back too when the run was another face's (the view turned meanwhile).
+    const unsigned ran = RunningFace();
+    EndRunAsStopDoes();
+    if (m_pRoom && m_focusedFace >= 0 && static_cast<unsigned>(m_focusedFace) != ran)
         m_pRoom->ResetPuzzle(static_cast<unsigned>(m_focusedFace));
 }
 
@@ -438,10 +450,26 @@ bool CQUORB::StopRun()
     return true;
 }
 
-void CQUORB::EndRunBeforeSave()
+bool CQUORB::IsRunGoing() const
 {
+    return RunningFace() < CRoom::kFaceCount;
+}
+
+bool CQUORB::EndRunAsStopDoes()
+{
+    // The run's own menus are up when it was started inside the puzzle: "Stop", or the score
+    // panel that closed it. A run started over the room ("play" typed there) showed neither, and
+    // its end opens no puzzle menu over the room either.
+    const auto up = [](const char* menu)
+    {
+        const int state = GetMenuState(menu);
+        return state >= 2 && state <= 4; // opening, open or closing
+    };
+    const bool shown = up(MenuTable::kStartPuzzleMenu) || up(MenuTable::kScoreMenu);
     if (!StopRun())
-        return;
+        return false;
+    if (!shown)
+        return true;
     // A fade-out not yet over (state 4, closing) would not hear the open.
     if (GetMenuState(MenuTable::kStartPuzzleMenu) == 4)
         SendToMenu(MenuTable::kStartPuzzleMenu, MSG_CloseMenuForced);
@@ -450,5 +478,6 @@ void CQUORB::EndRunBeforeSave()
     SendToMenu(MenuTable::kBackMenu, MSG_OpenMenu);
     SendToMenu(MenuTable::kBackMenu, MSG_ResetMenu);
     SendToMenu(MenuTable::kScoreMenu, MSG_CloseMenu);
+    return true;
 }
 } // namespace QUORB

@@ -30,11 +30,23 @@ bool HasProfileFile(const CQUORB& game, const std::string& fileName)
     return plat::FileExists(CQUORB::GetProfilePath() + fileName) ||
            !game.OtherCaseFile(CQUORB::GetProfilePath(), fileName).empty();
 }
+
+// The profile's name as the player knows it: its file's name without ".xml".
+std::string ShownName(const Profile& profile)
+{
+    const std::string& file = profile.name;
+    return HasXmlExtension(file) ? file.substr(0, file.size() - 4) : file;
+}
 } // namespace
 
 std::string CreateProfileMenu::LoadedText(const std::string& name, bool readInPart)
 {
     return "Profile " + name + (readInPart ? " loaded in part: its file is kept as it is." : " loaded.");
+}
+
+std::string CreateProfileMenu::ReadInPartText(const Profile* profile)
+{
+    return profile && profile->partlyRead ? LoadedText(ShownName(*profile), true) : std::string();
 }
 
 CreateProfileMenu::CreateProfileMenu(StateMachineComponent* owner) : VeiledDialog(owner)
@@ -92,8 +104,7 @@ void CreateProfileMenu::Create()
         const Profile* profile = game->GetProfile();
         if (!profile)
             return;
-        const std::string& file = profile->name;
-        const std::string loaded = HasXmlExtension(file) ? file.substr(0, file.size() - 4) : file;
+        const std::string loaded = ShownName(*profile);
         GoOn(loaded, LoadedText(loaded, profile->partlyRead));
         return;
     }

@@ -14,6 +14,8 @@
 
 namespace QUORB
 {
+struct Profile;
+
 // What the name box starts with and falls back to when left empty.
 extern const std::string DefaultProfileName; // "MyProfile"
 
@@ -28,6 +30,9 @@ public:
     // part (kept as it is, never saved over): "Profile Ana loaded in part: its file is kept as it
     // is." The name is the profile file's, without ".xml".
     static std::string LoadedText(const std::string& name, bool readInPart);
+    // LoadedText for the profile when its file was read only in part, the line this panel and the
+    // profile menu's "Load" give it; empty for a profile read whole or none.
+    static std::string ReadInPartText(const Profile* profile);
 
     // Builds the whole panel.
     explicit CreateProfileMenu(StateMachineComponent* owner);

@@ -25,7 +25,8 @@ public:
 
 protected:
     // "CreateProfile" opens the create-profile panel (custom data 0), "LoadProfile" loads the
-    // selected file, a row's name selects that row.
+    // selected file (a file read only in part is said so in the message window, as "New" says
+    // it), a row's name selects that row.
     void OnButtonPressed(const std::string& name) override;
     void Init() override;
     // Marks the loaded profile's row, then slides in.

@@ -33,4 +33,10 @@ bool IsPhysicsPaused()
 {
     return dorvo::phy::DynamicsEngine::Instance().paused;
 }
+
+bool IsPuzzleRunGoing()
+{
+    const CQUORB* game = CQUORB::Get();
+    return game && game->IsRunGoing();
+}
 } // namespace QUORB

@@ -20,4 +20,7 @@ bool IsGameInCreatePuzzleMode();
 bool IsGameInEditorMode();
 // No puzzle run is under way: physics is paused.
 bool IsPhysicsPaused();
+// A puzzle's run goes (CQUORB::IsRunGoing): "resetfocusedpuzzle" ends it with its menus, "Start"
+// ready again, the editing menus and the back row back, no score panel.
+bool IsPuzzleRunGoing();
 } // namespace QUORB

@@ -176,7 +176,13 @@ void ScoreMenu::OnButtonPressed(const std::string& name)
         return;
     if (name == "PuzzleButton")
     {
+        // The run behind the panel goes on until this line ends it, and the game ends it as every
+        // road does: the start-puzzle menu ready again, the back row, this panel closed. Opened
+        // by hand over no run, the panel brings them back itself.
+        const bool endedWithItsMenus = IsPuzzleRunGoing();
         RunConsoleLine("resetfocusedpuzzle");
+        if (endedWithItsMenus)
+            return;
         // Still fading out after this menu's opening closed it, it would not hear the open and
         // the player would be left without "Start": it finishes its close at once first.
         if (GetMenuState(MenuTable::kStartPuzzleMenu) == STATE_Closing)

@@ -109,7 +109,13 @@ void StartPuzzleMenu::StartRun()
 
 void StartPuzzleMenu::StopRun()
 {
+    // A puzzle's run the game ends on the line, this menu and the back row included, as every
+    // road that ends a run ends it: done here as well, they would be brought back twice. Physics
+    // let go with no puzzle played (a "play" on a face without one) is this menu's to show.
+    const bool endedWithItsMenus = IsPuzzleRunGoing();
     RunConsoleLine("resetfocusedpuzzle");
+    if (endedWithItsMenus)
+        return;
     Reset();
     SendToMenu(MenuTable::kBackMenu, MSG_OpenMenu);
     SendToMenu(MenuTable::kBackMenu, MSG_ResetMenu);

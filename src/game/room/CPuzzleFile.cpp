@@ -178,11 +178,13 @@ bool CPuzzle::Read(const TiXmlNode* node)
     {
         if (child->ValueStr() != "GobDescription")
         {
-            // A count: the one its name says, else the one after the last. An element with
-            // fields of its own, or named by a role, is no count but an object description
-            // under another tag (a hand edit): it is left out, never taken for the next count.
+            // A count: the one its name says, else the one after the last. Only a count element
+            // ("uint" or "int" without fields) is taken for a count under another name: an
+            // element of another kind is unknown, and one with fields of its own, or named by a
+            // role, is an object description under another tag (a hand edit). Either is left
+            // out, never taken for the next count.
             const int named = ListNamed(child, true);
-            const bool countShaped = XmlFirstChildElement(child) == nullptr && ListNamed(child, false) < 0;
+            const bool countShaped = XmlIsCountElement(child) && ListNamed(child, false) < 0;
             if (named >= 0 && tallies[named].Count().node != nullptr)
             {
                 // Counts are written anew from the objects, so a second one loses nothing.

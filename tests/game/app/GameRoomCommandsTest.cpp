@@ -467,6 +467,94 @@ TEST(GameRoomCommandsTest, TheEditorGlidesTheWaterToThePuzzlesLevelAndBackAfterw
     EXPECT_NEAR(game.GetWaterLevel(), -1.0f, 1e-4) << "back where it was";
 }
 
+// "toggleeditor" during a run of a puzzle whose water rises: the run ends as "Stop" ends it, the
+// water back at the puzzle's level at once, and leaving the editor takes it back to the room's
+// level 0.175 s later, nothing left remembered.
+TEST(GameRoomCommandsTest, TheEditorLeftDuringARunTakesTheWaterBackToTheRoomsLevel)
+{
+    GameTestSetup setup = RoomSetup();
+    puzzletest::PuzzleText puzzle;
+    puzzle.objectives.push_back(puzzletest::DescriptionXml(
+        "Objective", "WaterObjective", math::Vector3(0.0f, 0.0f, 20.0f), 1.0f,
+        "<int name=\"ObjectiveID\">16</int><WaterControl><float name=\"BeginWaterLevel\">2</float>"
+        "<float name=\"EndWaterLevel\">5</float><float name=\"TimeInterval\">10</float></WaterControl>"));
+    puzzle.quorbs.push_back(
+        puzzletest::DescriptionXml("QuorbDescription", "QUORBBall", math::Vector3(0.0f, -5.0f, 20.0f), 1.0f));
+    setup.files["files/puzzles/W_Puzzle_0.xml"] = puzzletest::PuzzleXml(puzzle);
+    setup.files["files/rooms/W.xml"] = RoomFile("W", {"W_Puzzle_0.xml"});
+    GameTestWorld world(setup);
+    ASSERT_TRUE(world.Booted());
+    world.Frames(3);
+    QUORB::CQUORB& game = world.Game();
+    world.Console("loadroom W.xml true");
+    ASSERT_EQ(game.GetRoom()->GetRoomName(), "W.xml");
+    game.SetFocusedFace(0);
+    ASSERT_NE(GobManager::Instance().CreateGob("PlanarWater"), nullptr);
+    game.SetWaterLevel(-1.0f);
+    world.Console("toggleeditor");
+    world.Frames(35);
+    ASSERT_NEAR(game.GetWaterLevel(), 2.0f, 1e-4);
+
+    world.Console("play");
+    world.Frames(60);
+    ASSERT_TRUE(game.GetFocusedPuzzle()->IsRunning());
+    ASSERT_GT(game.GetWaterLevel(), 2.3f) << "the water rises";
+    world.Console("toggleeditor");
+    EXPECT_FALSE(game.GetFocusedPuzzle()->IsRunning());
+    EXPECT_NEAR(game.GetWaterLevel(), 2.0f, 1e-4) << "as \"Stop\" leaves it";
+    world.Frames(7);
+    EXPECT_NEAR(game.GetWaterLevel(), -1.0f, 1e-4) << "back where it was before the editor";
+    EXPECT_EQ(game.GetRememberedWaterLevelCount(), 0u);
+}
+
+// "resetfocusedpuzzle" or "reloadfocusedpuzzle" typed during a run after the view turned to
+// another face ends the run on the face that was played, which stands as it was laid again; it is
+// never left frozen where the run had it, for a later save to write.
+TEST(GameRoomCommandsTest, ResettingOrReloadingAnotherFaceDuringARunEndsTheRun)
+{
+    for (const char* command : {"resetfocusedpuzzle", "reloadfocusedpuzzle"})
+    {
+        SCOPED_TRACE(command);
+        GameTestSetup setup = RoomSetup();
+        for (int face = 0; face < 2; ++face)
+        {
+            puzzletest::PuzzleText ball;
+            ball.quorbs = {puzzletest::DescriptionXml(
+                "QuorbDescription", "QUORBBall", math::Vector3(0.0f, -5.0f, face == 0 ? 20.0f : 0.0f), 1.0f)};
+            setup.files["files/puzzles/R_Puzzle_" + std::to_string(face) + ".xml"] =
+                puzzletest::PuzzleXml(ball);
+        }
+        setup.files["files/rooms/R.xml"] = RoomFile("R", {"R_Puzzle_0.xml", "R_Puzzle_1.xml"});
+        GameTestWorld world(setup);
+        ASSERT_TRUE(world.Booted());
+        world.Frames(3);
+        QUORB::CQUORB& game = world.Game();
+        world.Console("loadroom R.xml false");
+        ASSERT_EQ(game.GetRoom()->GetRoomName(), "R.xml");
+        game.SetWaterLevel(-20.0f);
+        const QUORB::CPuzzle& played = *game.GetRoom()->GetPuzzle(0);
+        std::string laid;
+        ASSERT_TRUE(QUORB::PuzzleFileBytes(played, laid));
+
+        game.SetFocusedFace(0);
+        world.Console("play");
+        world.Frames(15);
+        ASSERT_TRUE(game.IsRunGoing());
+        std::string moved;
+        ASSERT_TRUE(QUORB::PuzzleFileBytes(played, moved));
+        ASSERT_NE(moved, laid) << "the ball fell";
+        game.SetFocusedFace(1); // the view turned meanwhile
+        world.Console(command);
+
+        EXPECT_TRUE(dorvo::phy::DynamicsEngine::Instance().paused);
+        EXPECT_FALSE(game.IsRunGoing());
+        EXPECT_FALSE(played.IsRunning());
+        std::string now;
+        ASSERT_TRUE(QUORB::PuzzleFileBytes(played, now));
+        EXPECT_EQ(now, laid);
+    }
+}
+
 namespace
 {
 // Every file below a folder of the world with what it holds.

@@ -61,6 +61,7 @@ protected:
     {
         gametest::MenuTestSetup setup;
         setup.files = files;
+        m_world.reset(); // one game at a time
         m_world = std::make_unique<gametest::MenuTestWorld>(setup);
         ASSERT_TRUE(m_world->Booted());
         m_menu = TheMenu();
@@ -212,6 +213,77 @@ TEST_F(ProfileMenuTest, ANewProfileGetsOneRowAtTheEndThatLoadsIt)
     Open();
     EXPECT_TRUE(m_world->Unit(kMenu, "ButtonDora").visible);
     EXPECT_TRUE(m_world->Unit(kMenu, "TextDora").visible);
+}
+
+// "Load" and "New" with the name of a profile that has its file take the same road into it: the
+// same profile with the same rooms unlocked, and the same line for a file read only in part (a
+// room name that would lead out of the room folder, a tag damaged by one character so that
+// nothing parses and no room is unlocked). A profile read whole loads without a word through
+// "Load", and "New" says it loaded it.
+TEST_F(ProfileMenuTest, LoadAndNewSayTheSameOfAProfileReadInPart)
+{
+    const std::string whole = ProfileFile({"A.xml"});
+    std::string broken = whole;
+    broken.replace(broken.find("<Profile>"), 9, "<Profil>");
+    const struct
+    {
+        const char* name;
+        std::string file;
+        const char* partly; // the line of a file read in part; null for one read whole
+        Strings rooms;
+    } cases[] = {
+        {"Whole", whole, nullptr, {"A.xml"}},
+        {"Torn",
+         ProfileFile({"A.xml", "../Lost.xml"}),
+         "Profile Torn loaded in part: its file is kept as it is.",
+         {"A.xml"}},
+        {"Broken", broken, "Profile Broken loaded in part: its file is kept as it is.", {}},
+    };
+    for (const bool load : {true, false})
+    {
+        SCOPED_TRACE(load ? "Load" : "New");
+        std::map<std::string, std::string> files = {
+            {"files/xmlfiles/QUORBSettings.xml", SettingsWithRooms({"A.xml", "B.xml"})},
+            {"files/rooms/A.xml", "<File/>"},
+            {"files/rooms/B.xml", "<File/>"},
+            {"files/profiles/Ann.xml", ProfileFile({"B.xml"})}};
+        for (const auto& c : cases)
+            files["files/profiles/" + std::string(c.name) + ".xml"] = c.file;
+        Boot(files);
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            m_world->Console("loadprofile Ann.xml");
+            Open();
+            m_world->ClearMessages();
+            if (load)
+            {
+                ASSERT_TRUE(m_world->Click(kMenu, std::string("Button") + c.name + ".xml"));
+                ASSERT_TRUE(m_world->Click(kMenu, "LoadProfile"));
+            }
+            else
+            {
+                ASSERT_TRUE(m_world->Click(kMenu, "CreateProfile"));
+                m_world->RunFor(0.4);
+                ASSERT_TRUE(m_world->Click("CreateProfileMenu", "EditBox"));
+                for (int i = 0; i < 16; ++i)
+                    m_world->Key(dorvo::input::KEY_BACK);
+                m_world->TypeText(c.name);
+                ASSERT_TRUE(m_world->Click("CreateProfileMenu", "CreateButton"));
+                m_world->RunFor(0.4);
+            }
+            Strings said;
+            for (const gametest::MenuMessage& message :
+                 m_world->MessagesTo("MessageWindowMenu", MSG_SendTextMessage))
+                said.push_back(message.data.GetString());
+            const std::string loaded = "Profile " + std::string(c.name) + " loaded.";
+            EXPECT_EQ(said, c.partly ? Strings({c.partly}) : load ? Strings() : Strings({loaded}));
+            EXPECT_EQ(Current(), std::string(c.name) + ".xml");
+            EXPECT_EQ(m_world->Game().GetProfile()->unlockedRooms, c.rooms);
+            EXPECT_EQ(m_world->Game().GetSettings().m_roomMap.at("A.xml").locked, c.rooms.empty());
+            EXPECT_TRUE(m_world->Game().GetSettings().m_roomMap.at("B.xml").locked);
+        }
+    }
 }
 
 TEST_F(ProfileMenuTest, SixRowsStandStillAndMoreScrollAndFadeAtTheBandsEdges)

@@ -24,6 +24,14 @@ puzzletest::PuzzleText StarOnLocation()
     front.quorbs.push_back(Star());
     return front;
 }
+
+// Where the puzzle's star is now (its object is rebuilt when the puzzle is put back).
+math::Vector3 StarAt(const PuzzleMenuWorld& play)
+{
+    const std::vector<std::uint32_t>& stars = play.puzzle->GetQuorbIDs();
+    const POVComp* pov = stars.empty() ? nullptr : GetPOVComp(GobManager::Instance().GetGob(stars.front()));
+    return pov ? pov->GetPosition() : math::Vector3(0.0f, 1000.0f, 0.0f);
+}
 } // namespace
 
 TEST(StartPuzzleMenu, TwoPressesOfStartRunThePuzzleAndPutItBack)
@@ -152,6 +160,170 @@ TEST(StartPuzzleMenu, TheLabelsAndTheCreatorMenuFollowCreatePuzzleMode)
         EXPECT_EQ(play.Traffic(kEditingMenus, MenuMoves()), c.openedOnStop);
         EXPECT_EQ(play.Text("StartPuzzleMenu", "StartButtonText"), c.start);
         EXPECT_EQ(play.Text("StartPuzzleMenu", "ClearButtonText"), c.clear);
+    }
+}
+
+// "toggleeditor" typed during a run ends it as "Stop" does, in play and in the editor: the star
+// back where it was laid, the button ready to start again with the small button back, the
+// editing menus and the back row open, and no score panel, then or later (left alone, the star
+// would have reached its location).
+TEST(StartPuzzleMenu, ToggleeditorDuringARunEndsItAsStopDoes)
+{
+    struct Case
+    {
+        bool creating;
+        const char* start;
+        Strings editing; // the menus open again
+    };
+    const Case cases[] = {
+        {false, "Start", {"WidgetChoiceBarMenu", "BudgetMenu", "BackMenu"}},
+        {true, "Test", {"WidgetChoiceBarMenu", "BudgetMenu", "CreatorMenu", "BackMenu"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.start);
+        PuzzleMenuWorld play(StarOnLocation());
+        ASSERT_TRUE(play.Ready());
+        play.Game().SetCreatePuzzleMode(c.creating);
+        play.EnterAndSettle();
+        const math::Vector3 laid = StarAt(play);
+        ASSERT_TRUE(play.world->Click("StartPuzzleMenu", "StartButton"));
+        play.world->RunFor(0.5);
+        ASSERT_EQ(play.Text("StartPuzzleMenu", "StartButtonText"), "Stop");
+        ASSERT_LT(StarAt(play).y, laid.y - 0.2f) << "the star fell";
+
+        play.world->ClearMessages();
+        play.Console("toggleeditor");
+        EXPECT_FALSE(play.Game().IsEditorMode());
+        EXPECT_TRUE(Paused());
+        EXPECT_EQ(StarAt(play).y, laid.y);
+        EXPECT_EQ(play.Text("StartPuzzleMenu", "StartButtonText"), c.start);
+        play.world->RunFor(0.5);
+        EXPECT_EQ(play.world->MenuState("StartPuzzleMenu"), kOpen);
+        EXPECT_FLOAT_EQ(play.world->Unit("StartPuzzleMenu", "ClearButton").alpha, 1.0f);
+        for (const std::string& menu : c.editing)
+            EXPECT_EQ(play.world->MenuState(menu), kOpen) << menu;
+        play.world->RunFor(5.0);
+        EXPECT_TRUE(play.world->MessagesTo("ScoreMenu", MSG_OpenMenu).empty());
+        EXPECT_EQ(play.world->MenuState("ScoreMenu"), kClosed);
+        EXPECT_EQ(play.Text("StartPuzzleMenu", "StartButtonText"), c.start);
+        EXPECT_EQ(StarAt(play).y, laid.y);
+    }
+}
+
+namespace
+{
+// Every other command typed during a run that ends it (the puzzle put back, read again, or gone
+// with its room) ends it as "Stop" does: the button ready to start again with the small button
+// back, the editing menus and the back row open, and no score panel, then or later. The commands
+// take their turns in one world, each during a run of its own, the star's puzzle first: left
+// alone, its star reaches its location 3.7 s after "Start".
+void ExpectEachCommandToEndTheRunAsStopDoes(bool creating)
+{
+    const char* const start = creating ? "Test" : "Start";
+    const Strings editing = creating ? Strings{"WidgetChoiceBarMenu", "BudgetMenu", "CreatorMenu", "BackMenu"}
+                                     : Strings{"WidgetChoiceBarMenu", "BudgetMenu", "BackMenu"};
+    struct Command
+    {
+        const char* line;
+        bool starLaid;  // the front face's star then stands where it was laid
+        double watched; // seconds watched afterwards for a score panel
+    };
+    const Command commands[] = {
+        {"resetfocusedpuzzle", true, 4.0},
+        {"reloadfocusedpuzzle", true, 4.0},
+        {"loadroom Road.xml false", true, 4.0},
+        {"setroomempty", false, 0.5},
+        {"clearroom", false, 0.5},
+    };
+    // The front face's star (whichever puzzle holds it now); far above when there is none.
+    const auto starAt = [](const PuzzleMenuWorld& play)
+    {
+        const QUORB::CPuzzle* puzzle = play.Game().GetRoom() ? play.Game().GetRoom()->GetPuzzle(0) : nullptr;
+        const std::vector<std::uint32_t> stars =
+            puzzle ? puzzle->GetQuorbIDs() : std::vector<std::uint32_t>();
+        const POVComp* pov =
+            stars.empty() ? nullptr : GetPOVComp(GobManager::Instance().GetGob(stars.front()));
+        return pov ? pov->GetPosition() : math::Vector3(0.0f, 1000.0f, 0.0f);
+    };
+    PuzzleMenuWorld play(StarOnLocation());
+    ASSERT_TRUE(play.Ready());
+    // As a saved room's puzzle has it: an author's reload reads the file again.
+    play.puzzle->SetFileName("Road_Puzzle_0.xml");
+    play.Game().SetCreatePuzzleMode(creating);
+    play.EnterAndSettle();
+    const math::Vector3 laid = starAt(play);
+    for (const Command& command : commands)
+    {
+        SCOPED_TRACE(command.line);
+        ASSERT_EQ(play.Text("StartPuzzleMenu", "StartButtonText"), start);
+        ASSERT_TRUE(play.world->Click("StartPuzzleMenu", "StartButton"));
+        play.world->RunFor(0.5);
+        ASSERT_EQ(play.Text("StartPuzzleMenu", "StartButtonText"), "Stop");
+        ASSERT_TRUE(play.Game().IsRunGoing());
+        if (command.starLaid)
+        {
+            ASSERT_LT(starAt(play).y, laid.y - 0.2f) << "the star fell";
+        }
+
+        play.world->ClearMessages();
+        play.Console(command.line);
+        EXPECT_TRUE(Paused());
+        EXPECT_FALSE(play.Game().IsRunGoing());
+        EXPECT_TRUE(play.Game().IsEditorMode());
+        EXPECT_EQ(play.Text("StartPuzzleMenu", "StartButtonText"), start);
+        play.world->RunFor(0.5);
+        EXPECT_EQ(play.world->MenuState("StartPuzzleMenu"), kOpen);
+        EXPECT_FLOAT_EQ(play.world->Unit("StartPuzzleMenu", "ClearButton").alpha, 1.0f);
+        for (const std::string& menu : editing)
+            EXPECT_EQ(play.world->MenuState(menu), kOpen) << menu;
+        if (command.starLaid)
+        {
+            EXPECT_EQ(starAt(play).y, laid.y);
+        }
+        play.world->RunFor(command.watched);
+        EXPECT_TRUE(play.world->MessagesTo("ScoreMenu", MSG_OpenMenu).empty());
+        EXPECT_EQ(play.world->MenuState("ScoreMenu"), kClosed);
+        EXPECT_TRUE(Paused());
+        if (command.starLaid)
+        {
+            EXPECT_EQ(starAt(play).y, laid.y);
+        }
+    }
+}
+} // namespace
+
+TEST(StartPuzzleMenu, ACommandTypedDuringAStartRunEndsItAsStopDoes)
+{
+    ExpectEachCommandToEndTheRunAsStopDoes(false);
+}
+
+TEST(StartPuzzleMenu, ACommandTypedDuringATestRunEndsItAsStopDoes)
+{
+    ExpectEachCommandToEndTheRunAsStopDoes(true);
+}
+
+// A run started over the room, outside the puzzle ("play" typed there), showed no puzzle menu,
+// and ending it from the console opens none over the room.
+TEST(StartPuzzleMenu, ARunStartedOverTheRoomEndsWithoutOpeningThePuzzleMenus)
+{
+    PuzzleMenuWorld play(StarOnLocation());
+    ASSERT_TRUE(play.Ready());
+    ASSERT_FALSE(play.Game().IsEditorMode());
+    const math::Vector3 laid = StarAt(play);
+    play.Console("play");
+    play.world->RunFor(0.5);
+    ASSERT_LT(StarAt(play).y, laid.y - 0.2f) << "the star fell";
+
+    play.world->ClearMessages();
+    play.Console("resetfocusedpuzzle");
+    EXPECT_TRUE(Paused());
+    EXPECT_EQ(StarAt(play).y, laid.y);
+    play.world->RunFor(0.5);
+    for (const char* menu : {"StartPuzzleMenu", "BackMenu", "WidgetChoiceBarMenu", "BudgetMenu"})
+    {
+        EXPECT_EQ(play.world->MenuState(menu), kClosed) << menu;
+        EXPECT_TRUE(play.world->MessagesTo(menu, MSG_OpenMenu).empty()) << menu;
     }
 }
 

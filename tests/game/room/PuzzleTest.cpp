@@ -449,6 +449,57 @@ TEST(Puzzle, HostileCountsAndBadDescriptionsReadOnlyWhatIsThere)
     }
 }
 
+// An element that is neither a count ("uint" or "int") nor an object description, before a
+// list's count, is named as unknown and left out, never taken for that count: the count after it
+// is read, every object joins its list, and the file counts as read in part (a save over it
+// would lose the element).
+TEST(Puzzle, AnUnknownElementBeforeACountIsNamedAsUnknown)
+{
+    GameTestWorld world;
+    ASSERT_TRUE(world.Booted());
+    world.Frames(2);
+    PuzzleText front;
+    front.objectives.push_back(DescriptionXml("ObjectiveDescription", "LocationObjective",
+                                              math::Vector3(0.0f, -9.0f, 20.0f), 4.0f, LocationXml()));
+    front.quorbs.push_back(
+        DescriptionXml("QuorbDescription", "QUORBBall", math::Vector3(0.0f, -5.0f, 20.0f), 1.0f));
+    front.widgets.push_back(
+        DescriptionXml("WidgetDescription", "HardNode", math::Vector3(-6.0f, -9.0f, 20.0f), 1.0f));
+    const std::string whole = PuzzleXml(front);
+    const struct
+    {
+        const char* count;   // the count the element stands before
+        const char* element; // the element
+        const char* tag;
+    } cases[] = {
+        {"NumObjectives", "<float>3</float>", "float"},
+        {"NumQuorbs", "<string name=\"Note\">2</string>", "string"},
+        {"NumWidgets", "<Gadget/>", "Gadget"},
+    };
+    const std::string path = world.Folder() + "Unknown.xml";
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.element);
+        std::string text = whole;
+        const std::string count = std::string("<uint name=\"") + c.count + "\">";
+        text.insert(text.find(count), c.element);
+        std::ofstream(path) << text;
+        testsupport::LogCapture logged;
+        CPuzzle puzzle;
+        ASSERT_TRUE(QUORB::LoadPuzzleFile(puzzle, path));
+        ASSERT_EQ(logged.Lines().size(), 1u) << logged.Text();
+        EXPECT_NE(logged.Lines()[0].find(std::string("Unknown.xml:2: <") + c.tag +
+                                         "> is neither a list's count nor an object description; it is "
+                                         "skipped"),
+                  std::string::npos)
+            << logged.Text();
+        EXPECT_EQ(puzzle.GetObjectives().size(), 1u);
+        EXPECT_EQ(puzzle.GetQuorbIDs().size(), 1u);
+        EXPECT_EQ(puzzle.GetWidgetIDs().size(), 1u);
+        EXPECT_EQ(puzzle.GetPartlyReadWhy(), "read in part (1 unknown element left out)");
+    }
+}
+
 TEST(Puzzle, APuzzleIsEmptyOnlyWithoutObjectivesStarObjectsAndWidgets)
 {
     GameTestWorld world;
