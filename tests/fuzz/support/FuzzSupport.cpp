@@ -25,6 +25,7 @@
 
 #include <dirent.h>
 #include <dlfcn.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -222,15 +223,16 @@ const std::string& Folder()
 
 void RemoveLeftovers(const std::string& folder)
 {
-    const pid_t child = ::fork();
-    if (child == 0)
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
-        ::_exit(ec ? 1 : 0);
-    }
+    // Spawned, not forked: a fork leaves this process's memory shared with the child, to be copied
+    // on its next write, and the runs that followed one did not keep their figures.
+    std::string remove = "/bin/rm";
+    std::string flags = "-rf";
+    std::string target = folder;
+    char* const arguments[] = {remove.data(), flags.data(), target.data(), nullptr};
+    pid_t child = 0;
     int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (::posix_spawn(&child, arguments[0], nullptr, nullptr, arguments, environ) != 0 ||
+        ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         Fail("cannot remove what an earlier run left in " + folder);
 }
 
