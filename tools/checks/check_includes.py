@@ -18,7 +18,7 @@ reaches, and prints every include directive it meets, in every file under src/, 
 stands for: a name on the line after "#include \\", after a comment, or given by a macro (defined
 anywhere the compiler has read) is judged as a plain one. An include written plainly on one line
 is judged too where the compiler skips it (in a branch another configuration takes). Sources are
-preprocessed in batches across the processors; the whole tree costs under a minute of processor
+preprocessed in batches across the processors; the whole tree costs about a minute of processor
 time.
 
 An include is judged by every header it can lead to: its path is normalised

@@ -16,9 +16,9 @@ fail() {
 figures() {
   "$runner" bounded "$target" "$corpus" "$work" "$inputs" >"$work.log" 2>&1 ||
     fail "the run failed: $(tail -n 20 "$work.log")"
-  done=$(sed -n 's/^#[0-9]*[[:space:]]*DONE[[:space:]]*\(cov: [0-9]* ft: [0-9]* corp: [^ ]*\).*/\1/p' "$work.log")
-  [ -n "$done" ] || fail "the run printed no figures: $(tail -n 20 "$work.log")"
-  echo "$done, added: $(sed -n 's/^stat::new_units_added:[[:space:]]*//p' "$work.log")"
+  line=$(sed -n 's/^#[0-9]*[[:space:]]*DONE[[:space:]]*\(cov: [0-9]* ft: [0-9]* corp: [^ ]*\).*/\1/p' "$work.log")
+  [ -n "$line" ] || fail "the run printed no figures: $(tail -n 20 "$work.log")"
+  echo "$line, added: $(sed -n 's/^stat::new_units_added:[[:space:]]*//p' "$work.log")"
 }
 # Beside the work folder, beside the worlds' folder (one named as it is but in capitals, which the
 # path resolver takes for it when a name is not found as written) and in the build folder's parent.
