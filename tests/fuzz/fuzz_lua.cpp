@@ -53,10 +53,13 @@ void MakeRunFolder()
 }
 
 // A ".txt" or ".log" file, the ending in any case as the io library takes it ("Link.txT" is a
-// file of its own beside the link "Link.txt").
+// file of its own beside the link "Link.txt"): from the name's last dot, whatever stands before it
+// (".txt" is one, though std::filesystem gives that name no extension).
 bool IsScriptFile(const fs::path& path)
 {
-    std::string extension = path.extension().string();
+    const std::string name = path.filename().string();
+    const std::size_t dot = name.rfind('.');
+    std::string extension = dot == std::string::npos ? std::string() : name.substr(dot);
     for (char& c : extension)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return extension == ".txt" || extension == ".log";

@@ -16,12 +16,14 @@
 #include "game/room/CRoom.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -101,6 +103,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     setup.copyRooms = true;
     setup.files["files/rooms/Fuzz.xml"] = kRoom;
     setup.folder = GameFolder();
+    // The worlds' folder made here, whether an earlier run made it or not, and the world's own
+    // emptied from outside this process, so that the start allocates the same on every run (the
+    // world would otherwise make the one and empty the other itself).
+    const std::string worlds = std::string(DORVO_BINARY_DIR) + "/gameworld";
+    if (::mkdir(worlds.c_str(), 0755) != 0 && errno != EEXIST)
+        fuzzsupport::Fail("cannot make " + worlds);
+    fuzzsupport::RemoveLeftovers(setup.folder);
+    fuzzsupport::ListOnlyTheWayTo(setup.folder);
     s_world = new gametest::GameTestWorld(setup); // kept to the end of the run
     std::atexit(&RemoveGameFolder);
     if (!s_world->Booted())

@@ -12,7 +12,8 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import check_includes  # noqa: E402
 
-# The file (under src/), the line it includes with, and what the one complaint says (None: none).
+# The file (under src/), the lines it includes with, what the one complaint says (None: none) and
+# the line it names (the second, after the fixture's first, unless given).
 CASES = [
     ("engine/gfx/core/A.cpp", '#include "engine/gfx/water/W.h"', "gfx/core includes engine/gfx/water/W.h of"
      " gfx/water, a higher graphics folder"),
@@ -71,12 +72,27 @@ CASES = [
     ("engine/E.cpp", '#include "SDL_keyboard.h"', "a platform library header"),
     ("engine/E.cpp", '#include <SDL_keyboard.h>', "a platform library header"),
     ("platform/sdl_backend.cpp", '#include "SDL.h"', None),
+    # The compiler's own reading judges every spelling it accepts: a name on the line after the
+    # directive, a comment before the name, a macro that names the header; and a header judged by
+    # the folder it is found in (SDL's), whatever its name. The line is the directive's first.
+    ("engine/gfx/water/W.cpp", '#include \\\n    "engine/gfx/frame/CDorvoGfx.h"', "gfx/water includes"
+     " engine/gfx/frame/CDorvoGfx.h of gfx/frame, a higher graphics folder"),
+    ("engine/Gob.cpp", '#include /* the frame */ "engine/gfx/frame/CDorvoGfx.h"', "engine includes"
+     " engine/gfx/frame/CDorvoGfx.h of gfx, a higher layer"),
+    ("game/G.cpp", '#define MENU_HEADER "game/menus/M.h"\n#include MENU_HEADER', "game includes game/menus/M.h of"
+     " menus, a higher layer", 3),
+    ("engine/E.cpp", "#define WINDOW_HEADER <SDL2/SDL.h>\n#include WINDOW_HEADER", "a platform library header", 3),
+    ("engine/E.cpp", '#include "begin_code.h"', "a platform library header"),
+    ("game/G.cpp", '#define OBJECT_HEADER "engine/Gob.h"\n#include OBJECT_HEADER', None),
+    # An include the compiler skips here is judged as written, as another configuration may take it.
+    ("engine/E.cpp", '#if 0\n#include "engine/gfx/core/X.h"\n#endif', "engine includes engine/gfx/core/X.h of"
+     " gfx, a higher layer", 3),
 ]
 
 
 class CheckIncludesTest(unittest.TestCase):
     def test_each_include(self):
-        for path, line, complaint in CASES:
+        for path, line, complaint, *where in CASES:
             with self.subTest(path=path, line=line), tempfile.TemporaryDirectory() as root:
                 full = os.path.join(root, "src", path)
                 os.makedirs(os.path.dirname(full))
@@ -88,7 +104,7 @@ class CheckIncludesTest(unittest.TestCase):
                     self.assertEqual(faults, [])
                 else:
                     self.assertEqual(len(faults), 1, faults)
-                    self.assertTrue(faults[0].startswith(f"src/{path}:2: "), faults[0])
+                    self.assertTrue(faults[0].startswith(f"src/{path}:{where[0] if where else 2}: "), faults[0])
                     self.assertIn(complaint, faults[0])
 
 

@@ -17,6 +17,21 @@ void Init();
 // The folder Init made (absolute).
 const std::string& Folder();
 
+// Removes `folder` and everything in it (what an earlier run left: a run stopped by a finding or a
+// kill skips its clean-up) from a child process, so that this process allocates the same whatever
+// it finds there. Every address the program hands out follows every allocation made before it,
+// and the game keeps tables keyed by address, whose work the coverage counts: one allocation
+// more at the start changes the figures of a whole run. Call before the first input.
+void RemoveLeftovers(const std::string& folder);
+
+// The folders above those a run works in are the machine's: the checkouts beside this one, the
+// build folders, whatever other programs and earlier runs left there. The path resolver lists
+// every folder on its way when a name is not found as written, and what it compares would reach
+// libFuzzer; so in the fuzz programs a listing of a folder above a work folder shows only the
+// folders that lead down to one ("." and ".." too). Init names its work folder and the
+// repository's data folder; a target names any other it works in (made or still to be made).
+void ListOnlyTheWayTo(const std::string& folder);
+
 // While alive, the working folder is the temporary one; the previous one comes back afterwards,
 // so libFuzzer finds the inputs and writes new ones where the command line says. A finding is
 // written while it is alive, from the temporary folder: the runner names the findings folder so
