@@ -1,10 +1,10 @@
 // The budget of the script run under way (LuaUtil::RunScript) and the looks at it: the
-// instructions the run may take and has taken (the count hook's, the allocator's and the charges'),
-// its wall-clock time limit (the run's LuaRunClock) with the termination watch's deadline that
-// follows it, and why it stopped. Once a run must stop, every later instruction of each thread
-// that looks fails and every allocation is refused, so no pcall inside the script can catch the
-// stop and carry on. The state is the process's, as the interpreter is: LuaUtil runs the scripts,
-// owns the interpreter and gives the C functions scripts call their part of this (ChargeWork).
+// instructions the run may take and has taken (counted by the count hook, the allocator and the
+// charges), its wall-clock time limit (the run's LuaRunClock) with the termination watch's
+// deadline that follows it, and why it stopped. Once stopped, every further instruction fails,
+// and every allocation, so no pcall inside the script can catch the stop and carry on. The state
+// is the process's, as the interpreter is: LuaUtil runs the scripts and owns the interpreter, and
+// its functions for the budget (SetInstructionBudget, ChargeWork...) come here.
 #pragma once
 
 #include <cstddef>
@@ -17,9 +17,9 @@ class LuaRunBudget
 public:
     // While a Quiet lives, a stop refuses no memory: a refusal is a long jump out of the code that
     // asked, past the destructors of its C++ objects. C++ code that pushes a value while such an
-    // object lives (a message made in a std::string) holds one around the push; nothing else, for
-    // the run does not stop meanwhile. Should a refusal of the memory limit jump past it, the next
-    // count hook and the next outermost run clear the flag.
+    // object lives (a message made in a std::string) holds one around the push alone, for no stop
+    // is noticed while it lives; the next look notices it. Should a refusal of the memory limit
+    // jump past it, the next count hook and the next outermost run clear the flag.
     class Quiet
     {
     public:
