@@ -16,7 +16,10 @@ namespace
 // Instructions between two looks at the budget while a script runs, at most. A run starts with
 // kFirstInterval and doubles it at each look while instructions are fast; where they take long (a
 // comparison of two strings of megabytes, a concatenation whose result exists already) a thread
-// looks more often, so that about kLookNanoseconds of the run pass between two looks.
+// looks more often, so that no more than half the time the run has left, and no less than
+// kLookNanoseconds, passes between two looks: the run stops within about kLookNanoseconds of its
+// limit. Far from the limit the looks follow the instructions alone, not the machine's speed or
+// load, so the budget stops a script at the same instruction on every run.
 constexpr int kHookInterval = 1000;
 constexpr int kFirstInterval = 16;
 constexpr long long kLookNanoseconds = 5000000;
@@ -121,13 +124,15 @@ void BudgetHook(lua_State* L, lua_Debug*)
     s_budget.calling.store(nullptr, std::memory_order_relaxed);
     if (LuaRunBudget::MustStop(L))
         luaL_error(L, "did not finish");
-    // Slow instructions: look more often; fast ones again: back to the whole interval.
+    // Slow instructions near the limit: look more often; fast ones again: back to the whole
+    // interval.
     const long long since = s_budget.read - s_budget.lastHook;
     s_budget.lastHook = s_budget.read;
+    const long long between = std::max(kLookNanoseconds, (LimitNanoseconds() - s_budget.read) / 2);
     int next = interval;
-    if (since > kLookNanoseconds)
-        next = std::max(1, static_cast<int>(interval * kLookNanoseconds / since));
-    else if (since < kLookNanoseconds / 4 && interval < kHookInterval)
+    if (since > between)
+        next = std::max(1, static_cast<int>(interval * between / since));
+    else if (since < between / 4 && interval < kHookInterval)
         next = std::min(kHookInterval, interval * 2);
     if (next != interval)
         lua_sethook(L, &BudgetHook, LUA_MASKCOUNT, next);

@@ -421,6 +421,39 @@ TEST_F(LuaUtilTest, WhereInstructionsAreSlowTheClockIsLookedAtSooner)
     LuaUtil::SetInstructionBudget(previous);
 }
 
+// Far from its time limit a run looks at its budget after as many instructions each time, however
+// long they took and however loaded the machine is, so the budget stops a script at the same
+// instruction on every run: a loop of slow comparisons (of a string of 8 MB with itself, half a
+// millisecond or more each) stops at the same turn as the same loop over a short string. Were the
+// looks to follow the time the instructions take, the slow loop would look every few turns and
+// stop hundreds of turns sooner, where the fast one looks every thousand instructions.
+TEST_F(LuaUtilTest, TheBudgetStopsAtTheSameInstructionHoweverLongTheInstructionsTake)
+{
+    LuaUtil& lua = LuaUtil::Instance();
+    WriteFile("Strings.lua", "SLOW_STRING = string.rep('a', 2^23) FAST_STRING = 'a'\n");
+    ASSERT_TRUE(lua.RunScript("Strings.lua"));
+    const long long previous = LuaUtil::SetInstructionBudget(3100);
+    const double previousLimit = LuaUtil::SetTimeLimit(60);
+    double turns[2] = {};
+    for (int fast = 0; fast < 2; ++fast)
+    {
+        WriteFile("Compare.lua", std::string("N = 0 local a = ") + (fast ? "FAST_STRING" : "SLOW_STRING") +
+                                     " for i = 1, 100000 do local _ = a < a N = i end\n");
+        Reports().clear();
+        EXPECT_TRUE(lua.RunScript("Compare.lua"));
+        ASSERT_EQ(1u, Reports().size());
+        EXPECT_EQ(Reports()[0].text, "Lua Error - Script Run\nScript Name:Compare.lua\nError Message:did not "
+                                     "finish: more than 3100 instructions\n");
+        turns[fast] = lua.GetDouble("N");
+    }
+    EXPECT_GT(turns[0], 0.0);
+    EXPECT_EQ(turns[0], turns[1]);
+    lua_pushnil(lua.GetState());
+    lua_setglobal(lua.GetState(), "SLOW_STRING");
+    LuaUtil::SetTimeLimit(previousLimit);
+    LuaUtil::SetInstructionBudget(previous);
+}
+
 // One call into C that never looks at the clock (a pattern that backtracks) cannot be stopped
 // from inside: a second after the limit, with the call still running, the program ends with one
 // line on standard output and in the log ("Log.xml"), naming the script and the call.
