@@ -9,6 +9,7 @@
 #include <thread>
 
 #include <semaphore.h>
+#include <signal.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -27,8 +28,12 @@ std::atomic<TerminationWatch::DeadlineWords> s_words{nullptr};
 
 // The thread that writes the deadline's line and ends the program: the signal handler only wakes
 // it, for a line goes through the log (locks, memory) and the handler may have interrupted
-// anything. One per process: a child made by fork has none until it arms a deadline.
+// anything. One per process: a child made by fork has none until it arms a deadline. It takes no
+// signals, and its first steps are over before the deadline it was started for is armed, so a
+// program that measures what each of its steps runs (a fuzzer) finds them in the same step on
+// every run, not in whichever step the thread happened to start in.
 sem_t s_deadlinePassed;
+sem_t s_writerStarted;
 pid_t s_writerProcess = 0;
 
 // The signals watched, and their handlers before the watch.
@@ -56,9 +61,12 @@ void SetGraceTimer(long microseconds)
 
 void WriteDeadlineWords()
 {
-    while (::sem_wait(&s_deadlinePassed) != 0 && errno == EINTR)
-    {
-    }
+    // Said started and waiting with nothing between the two: the thread's steps before it waits
+    // are all before the word.
+    ::sem_post(&s_writerStarted);
+    int waited = ::sem_wait(&s_deadlinePassed);
+    while (waited != 0 && errno == EINTR)
+        waited = ::sem_wait(&s_deadlinePassed);
     const TerminationWatch::DeadlineWords words = s_words.load();
     const std::string line =
         words ? words() : "TerminationWatch: the work ran past its deadline; the program ends";
@@ -82,7 +90,17 @@ void StartDeadlineWriter()
         return;
     s_writerProcess = ::getpid();
     ::sem_init(&s_deadlinePassed, 0, 0);
+    ::sem_init(&s_writerStarted, 0, 0);
+    // The thread inherits the signal mask it is made with: every signal blocked.
+    sigset_t all;
+    sigset_t before;
+    sigfillset(&all);
+    ::pthread_sigmask(SIG_SETMASK, &all, &before);
     std::thread(&WriteDeadlineWords).detach();
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    while (::sem_wait(&s_writerStarted) != 0 && errno == EINTR)
+    {
+    }
 }
 } // namespace
 

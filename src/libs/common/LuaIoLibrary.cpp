@@ -1,5 +1,6 @@
 #include "common/LuaIoLibrary.h"
 
+#include "common/LuaRunBudget.h"
 #include "common/LuaUtil.h"
 
 #include "platform/files.h"
@@ -41,15 +42,21 @@ std::string Megabytes(std::uint64_t bytes)
 }
 
 // nil and the reason, as io.open gives a failure; a refusal of the rules (`logged`) is logged
-// while the run has logged fewer than kLoggedRefusals.
+// while the run has logged fewer than kLoggedRefusals. The one place here that pushes while C++
+// objects live (`why` and the caller's strings it came from): the push is quiet, for a stop's
+// refused allocation would leave them by a long jump, undestroyed. Everywhere else the library
+// keeps no C++ object alive across a Lua call that may allocate or raise an error.
 int Fail(lua_State* L, const char* road, const std::string& why, bool logged)
 {
-    // The reason names the file, or the road itself when no file is named ("io.popen: ...").
-    const std::string prefix = std::string(road) + ": ";
-    const std::string said = why.compare(0, prefix.size(), prefix) == 0 ? why : prefix + why;
     if (logged && ++s_run.refusals <= LuaIoLibrary::kLoggedRefusals)
+    {
+        // The reason names the file, or the road itself when no file is named ("io.popen: ...").
+        const std::string prefix = std::string(road) + ": ";
+        const std::string said = why.compare(0, prefix.size(), prefix) == 0 ? why : prefix + why;
         plat::WriteLogLine("LuaUtil: " + (s_run.script.empty() ? std::string("a script") : s_run.script) +
                            ": " + said + "; the script is given nil and this reason");
+    }
+    const LuaRunBudget::Quiet quiet;
     lua_pushnil(L);
     lua_pushlstring(L, why.data(), why.size());
     return 2;
@@ -77,9 +84,9 @@ std::FILE** NewHandle(lua_State* L)
     return slot;
 }
 
-bool IsReadMode(const std::string& mode)
+bool IsReadMode(const char* mode)
 {
-    return !mode.empty() && mode[0] == 'r' && mode.find('+') == std::string::npos;
+    return mode[0] == 'r' && std::strchr(mode, '+') == nullptr;
 }
 
 // Whether the reader's reason is a rule's refusal (a FIFO, a device, a mode) rather than an
@@ -117,8 +124,7 @@ bool OpenAllowed(bool reading, const std::string& shownName, std::string& why)
 // The file named `length` bytes at `name`, opened as `mode` asks, or nullptr with `why` (and
 // `refused` when a rule, not the file system, said no). Every try counts against the run's
 // opens, for a failed one costs the file system as much.
-std::FILE* OpenNamed(const char* name, std::size_t length, const std::string& mode, std::string& why,
-                     bool& refused)
+std::FILE* OpenNamed(const char* name, std::size_t length, const char* mode, std::string& why, bool& refused)
 {
     refused = true;
     const std::string shown =
@@ -135,17 +141,17 @@ std::FILE* OpenNamed(const char* name, std::size_t length, const std::string& mo
     if (reading)
     {
         plat::OpenFailure failure = plat::OpenFailure::None;
-        std::FILE* file = plat::OpenFile(whole, mode.c_str(), why, failure);
+        std::FILE* file = plat::OpenFile(whole, mode, why, failure);
         refused = IsRefusal(failure);
         return file;
     }
-    return plat::OpenRunFile(whole, mode.c_str(), plat::SaveKind::Script, why);
+    return plat::OpenRunFile(whole, mode, plat::SaveKind::Script, why);
 }
 
-// A handle of the file named by argument `index`, opened as `mode` asks, on the top of the
-// stack; false, with nil and the reason pushed over it as `road`'s failure, when the file does
-// not open.
-bool PushOpened(lua_State* L, int index, const std::string& mode, const char* road)
+// A handle of the file named by argument `index`, opened as `mode` asks (a text that lives on the
+// stack or for ever), on the top of the stack; false, with nil and the reason pushed over it as
+// `road`'s failure, when the file does not open.
+bool PushOpened(lua_State* L, int index, const char* mode, const char* road)
 {
     std::size_t length = 0;
     const char* name = luaL_checklstring(L, index, &length);
@@ -163,7 +169,7 @@ bool PushOpened(lua_State* L, int index, const std::string& mode, const char* ro
 int Open(lua_State* L)
 {
     luaL_checkstring(L, 1);
-    const std::string mode = luaL_optstring(L, 2, "r");
+    const char* mode = luaL_optstring(L, 2, "r");
     return PushOpened(L, 1, mode, "io.open") ? 1 : 2;
 }
 
@@ -518,9 +524,11 @@ bool WriteFits(std::FILE* file, std::uint64_t bytes, std::string& why)
 int CountedWrite(lua_State* L, const char* road, std::FILE* file, int first)
 {
     const std::uint64_t bytes = BytesToWrite(L, first);
-    std::string why;
-    if (!WriteFits(file, bytes, why))
-        return Fail(L, road, why, true);
+    {
+        std::string why;
+        if (!WriteFits(file, bytes, why))
+            return Fail(L, road, why, true);
+    }
     s_run.bytesWritten += bytes;
     return CallUpvalue(L);
 }

@@ -1,7 +1,7 @@
 #include "common/LuaUtil.h"
 
 #include "common/LuaIoLibrary.h"
-#include "common/LuaRunClock.h"
+#include "common/LuaRunBudget.h"
 #include "common/LuaWorkCharges.h"
 #include "platform/files.h"
 #include "platform/log.h"
@@ -10,10 +10,8 @@
 #include <lua.hpp>
 
 #include <algorithm>
-#include <atomic>
 #include <cstddef>
 #include <cstdio>
-#include <cstdlib>
 #include <optional>
 
 namespace
@@ -75,21 +73,6 @@ std::string WithoutPrefix(const std::string& text, const std::string& prefix)
     return text.compare(0, prefix.size(), prefix) == 0 ? text.substr(prefix.size()) : text;
 }
 
-// Instructions between two looks at the budget while a script runs, at most. A run starts with
-// kFirstInterval and doubles it at each look while instructions are fast; where they take long (a
-// comparison of two strings of megabytes, a concatenation whose result exists already) a thread
-// looks more often, so that about kLookNanoseconds of the run pass between two looks.
-constexpr int kHookInterval = 1000;
-constexpr int kFirstInterval = 16;
-constexpr long long kLookNanoseconds = 5000000;
-// What memory a running script takes counts against its budget as instructions would: making a
-// value (a string from a number, a concatenation, a table, a string.rep) costs the interpreter
-// and its collector far more than one instruction, so a loop of such instructions would run many
-// times longer than the budget's count says. Each new block or growth costs kAllocationCost, and
-// each kBytesPerInstruction bytes of it one more; the game's scripts spend a few thousand.
-constexpr long long kAllocationCost = 100;
-constexpr long long kBytesPerInstruction = 16;
-
 const char* const kPrecompiledRefused = "precompiled chunks are not loaded";
 
 // Lua's own message for a refused allocation, with the limit that refused it.
@@ -97,212 +80,6 @@ std::string MemoryMessage()
 {
     return "not enough memory: the scripts' values may take at most " +
            std::to_string(LuaUtil::kMaxMemoryBytes >> 20) + " MB";
-}
-
-// Seconds as the lines give them: "2", "0.2", "1.5".
-std::string SecondsText(double seconds)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", seconds);
-    return text;
-}
-
-// Why a run stopped before its end.
-enum class Stop
-{
-    None,
-    Spent,  // its instruction budget
-    Late,   // its time limit
-    Ending, // the program was asked to end
-};
-
-// The budget of the script that is running: instructions used, the limit, the time limit, and why
-// it stopped. Once stopped every further instruction fails, and every allocation, so no pcall
-// inside the script can catch the error and carry on.
-struct Budget
-{
-    long long used = 0;
-    long long limit = 100000000;
-    double seconds = 2.0; // the time limit
-    Stop stop = Stop::None;
-    int runs = 0;            // RunScript calls under way, nested ones included
-    bool loading = false;    // RunScript compiling its script, which may take as much memory as running it
-    bool collecting = false; // RunScript collecting the garbage earlier runs left
-    std::string script;      // the outermost run's script, for the log
-    LuaRunClock clock;
-    long long lastHook = 0; // the clock's nanoseconds at the last count hook
-    long long read = 0;     // the clock's nanoseconds when it was last read
-    unsigned unread = 0;    // looks since, that did not read it
-    bool quiet = false;     // no stop refuses memory: C++ objects of this file are alive
-    // The library function the run called last, while it may still be running (a static name, or
-    // null): read by the termination watch's thread when the run's deadline passes.
-    std::atomic<const char*> calling{nullptr};
-} s_budget;
-
-// While a Quiet lives, a stop refuses no memory: a refusal is a long jump out of the code that
-// asked, past the destructors of its C++ objects. Should a refusal of the memory limit jump past
-// it, the next count hook and the next outermost run clear the flag.
-class Quiet
-{
-public:
-    Quiet() : m_was(s_budget.quiet) { s_budget.quiet = true; }
-    ~Quiet() { s_budget.quiet = m_was; }
-    Quiet(const Quiet&) = delete;
-    Quiet& operator=(const Quiet&) = delete;
-
-private:
-    bool m_was;
-};
-
-long long LimitNanoseconds()
-{
-    return static_cast<long long>(s_budget.seconds * 1e9);
-}
-
-// The one line the program ends on when a call into C still runs kOverrunSeconds past the limit.
-std::string OverrunWords()
-{
-    const char* calling = s_budget.calling.load();
-    return "LuaUtil::RunScript: " + s_budget.script + ": did not finish: ran past " +
-           SecondsText(s_budget.seconds) + " s, and " + (calling ? calling : "a call into C") +
-           " still ran " + SecondsText(LuaUtil::kOverrunSeconds) +
-           " s later, where no script can be stopped; the game ends";
-}
-
-// The termination watch's deadline follows the clock: the limit and kOverrunSeconds, less what
-// the run spent, and none while the clock does not count.
-void ArmDeadline()
-{
-    if (!s_budget.clock.Counting())
-    {
-        plat::TerminationWatch::SetDeadline(0, &OverrunWords);
-        return;
-    }
-    const long long left = LimitNanoseconds() + static_cast<long long>(LuaUtil::kOverrunSeconds * 1e9) -
-                           s_budget.clock.SpentNanoseconds();
-    plat::TerminationWatch::SetDeadline(std::max(1000LL, left / 1000), &OverrunWords);
-}
-
-// The message a stopped run gives.
-std::string StopMessage()
-{
-    switch (s_budget.stop)
-    {
-    case Stop::Spent:
-        return "did not finish: more than " + std::to_string(s_budget.limit) + " instructions";
-    case Stop::Late:
-        return "did not finish: ran past " + SecondsText(s_budget.seconds) + " s";
-    case Stop::Ending:
-        return "did not finish: the program was asked to end";
-    case Stop::None:
-        break;
-    }
-    return std::string();
-}
-
-// Whether the running script must stop: the program asked to end, its budget spent or its time
-// over. Notes why the first time. The clock is read at every look that asks (`readClock`: a count
-// hook, a piece of a compile, a game function's return) and at every kLooksPerReading-th of the
-// others (an allocation, a charge), which come too often for a reading each: none of them takes
-// long enough that a few of them would hold a run long past its limit.
-constexpr unsigned kLooksPerReading = 8;
-
-bool Noticed(bool readClock = true)
-{
-    if (s_budget.stop != Stop::None)
-        return true;
-    if (plat::TerminationWatch::TerminationRequested())
-        s_budget.stop = Stop::Ending;
-    else if (s_budget.used >= s_budget.limit)
-        s_budget.stop = Stop::Spent;
-    else if (s_budget.clock.Counting() && (readClock || ++s_budget.unread >= kLooksPerReading))
-    {
-        s_budget.unread = 0;
-        s_budget.read = s_budget.clock.SpentNanoseconds();
-        if (s_budget.read <= LimitNanoseconds())
-            return false;
-        s_budget.stop = Stop::Late;
-    }
-    else
-        return false;
-    return true;
-}
-
-void BudgetHook(lua_State* L, lua_Debug*);
-
-// The same for a thread of the script, which then fails at every later instruction.
-bool MustStop(lua_State* L, bool readClock = true)
-{
-    if (!Noticed(readClock))
-        return false;
-    lua_sethook(L, &BudgetHook, LUA_MASKCOUNT, 1);
-    return true;
-}
-
-// The count hook of every thread of a run: a coroutine gets its creator's hook and interval (Lua
-// copies them into a new thread), and each thread counts the instructions of its own interval.
-// The hook reads only the present run's state, so a coroutine kept from an earlier run counts
-// for the run that resumes it.
-void BudgetHook(lua_State* L, lua_Debug*)
-{
-    if (s_budget.runs == 0)
-    {
-        lua_sethook(L, nullptr, 0, 0);
-        return;
-    }
-    const int interval = lua_gethookcount(L);
-    s_budget.quiet = false;
-    if (s_budget.stop == Stop::None)
-        s_budget.used += interval;
-    s_budget.calling.store(nullptr, std::memory_order_relaxed);
-    if (MustStop(L))
-        luaL_error(L, "did not finish");
-    // Slow instructions: look more often; fast ones again: back to the whole interval.
-    const long long since = s_budget.read - s_budget.lastHook;
-    s_budget.lastHook = s_budget.read;
-    int next = interval;
-    if (since > kLookNanoseconds)
-        next = std::max(1, static_cast<int>(interval * kLookNanoseconds / since));
-    else if (since < kLookNanoseconds / 4 && interval < kHookInterval)
-        next = std::min(kHookInterval, interval * 2);
-    if (next != interval)
-        lua_sethook(L, &BudgetHook, LUA_MASKCOUNT, next);
-}
-
-void* LimitedAlloc(void* user, void* block, size_t oldSize, size_t newSize)
-{
-    std::size_t& used = *static_cast<std::size_t*>(user);
-    if (newSize == 0)
-    {
-        std::free(block);
-        used -= oldSize;
-        return nullptr;
-    }
-    // Only scripts are refused memory, while they are compiled or run: Lua turns the refusal into
-    // its memory error inside the load's or the script's protected call. Outside those (reading a
-    // global) a refusal would be an error with no protected call around it, which ends the program.
-    // Shrinking never fails.
-    if ((s_budget.runs > 0 || s_budget.loading || s_budget.collecting) && newSize > oldSize &&
-        used - oldSize + newSize > LuaUtil::kMaxMemoryBytes)
-        return nullptr;
-    // A run looks at its budget and its clock at each allocation too: a tree of short coroutines
-    // never reaches a count hook, each thread counting from its creation, but makes a thread at
-    // each step. Once the run must stop, what it asks is refused, which ends it inside Lua's own
-    // error handling (the message is the stop's, not the memory's). Not inside the game's
-    // registered functions, whose time the clock does not count: their code is no script's.
-    if (newSize > oldSize)
-    {
-        if (s_budget.runs > 0)
-            s_budget.used +=
-                kAllocationCost + static_cast<long long>((newSize - oldSize) / kBytesPerInstruction);
-        if ((s_budget.runs > 0 || s_budget.loading) && s_budget.clock.Counting() && !s_budget.quiet &&
-            Noticed(false))
-            return nullptr;
-    }
-    void* grown = std::realloc(block, newSize);
-    if (grown)
-        used = used - oldSize + newSize;
-    return grown;
 }
 
 int Panic(lua_State* L)
@@ -375,7 +152,7 @@ struct Pieces
 const char* ReadPiece(lua_State* L, void* data, size_t* size)
 {
     Pieces& pieces = *static_cast<Pieces*>(data);
-    if (pieces.left > 0 && s_budget.clock.Counting() && Noticed())
+    if (pieces.left > 0 && LuaRunBudget::ClockCounting() && LuaRunBudget::Noticed())
     {
         lua_pushliteral(L, "did not finish");
         lua_error(L);
@@ -415,14 +192,14 @@ int LoadScriptFile(lua_State* L, const char* name, const char* what, bool& allow
     // the refusal's long jump would leave the strings undestroyed.
     if (!ReadScriptFile(name, text, why, found))
     {
-        const Quiet quiet;
+        const LuaRunBudget::Quiet quiet;
         lua_pushstring(L, why.c_str());
         return LUA_ERRFILE;
     }
     if (IsPrecompiled(text))
     {
         allowed = false;
-        const Quiet quiet;
+        const LuaRunBudget::Quiet quiet;
         lua_pushfstring(L, "%s: %s", name, kPrecompiledRefused);
         return LUA_ERRSYNTAX;
     }
@@ -432,11 +209,11 @@ int LoadScriptFile(lua_State* L, const char* name, const char* what, bool& allow
     // The compile alone is under the memory limit and the clock's refusals outside a run (the game's
     // own RunScript): Lua turns a refusal there into the load's memory error. The messages above
     // are made outside it, where a refusal would be an error with no protected call around it.
-    s_budget.calling.store(what, std::memory_order_relaxed);
-    s_budget.loading = true;
+    LuaRunBudget::SetCalling(what);
+    LuaRunBudget::SetLoading(true);
     const int status = LoadScriptText(L, text, name);
-    s_budget.loading = false;
-    s_budget.calling.store(nullptr, std::memory_order_relaxed);
+    LuaRunBudget::SetLoading(false);
+    LuaRunBudget::SetCalling(nullptr);
     return status;
 }
 
@@ -446,7 +223,7 @@ int LoadResult(lua_State* L, int status)
     if (status == 0)
         return 1;
     // A compile the run's stop cut short stops the script here, not at its next look.
-    if (MustStop(L))
+    if (LuaRunBudget::MustStop(L))
         luaL_error(L, "did not finish");
     lua_pushnil(L);
     lua_insert(L, -2);
@@ -472,7 +249,7 @@ int SafeLoadString(lua_State* L)
         return 2;
     LuaUtil::ChargeWork(L, static_cast<long long>(length) * LuaWorkCharges::kPerByteCompiled, "loadstring");
     const int status = LoadChunk(L, text, length, chunkName);
-    s_budget.calling.store(nullptr, std::memory_order_relaxed);
+    LuaRunBudget::SetCalling(nullptr);
     return LoadResult(L, status);
 }
 
@@ -519,7 +296,7 @@ int SafeLoad(lua_State* L)
         return Refused(L);
     LuaUtil::ChargeWork(L, static_cast<long long>(length) * LuaWorkCharges::kPerByteCompiled, "load");
     const int status = LoadChunk(L, text, length, chunkName);
-    s_budget.calling.store(nullptr, std::memory_order_relaxed);
+    LuaRunBudget::SetCalling(nullptr);
     return LoadResult(L, status);
 }
 
@@ -585,7 +362,7 @@ int SafeDoFile(lua_State* L)
 // call's own closure is made before, outside it, so a state full of garbage is still collected.
 int CollectGarbage(lua_State* L)
 {
-    s_budget.collecting = true;
+    LuaRunBudget::SetCollecting(true);
     lua_gc(L, LUA_GCCOLLECT, 0);
     return 0;
 }
@@ -625,38 +402,27 @@ LuaUtil::~LuaUtil()
 
 long long LuaUtil::SetInstructionBudget(long long instructions)
 {
-    const long long previous = s_budget.limit;
-    s_budget.limit = instructions > 0 ? instructions : 1;
-    return previous;
+    return LuaRunBudget::SetInstructionBudget(instructions);
 }
 
 void LuaUtil::ChargeInstructions(long long instructions)
 {
-    if (s_budget.runs > 0 && instructions > 0)
-        s_budget.used += std::min(instructions, s_budget.limit);
+    LuaRunBudget::ChargeInstructions(instructions);
 }
 
 bool LuaUtil::ScriptRunning()
 {
-    return s_budget.runs > 0;
+    return LuaRunBudget::ScriptRunning();
 }
 
 double LuaUtil::SetTimeLimit(double seconds)
 {
-    const double previous = s_budget.seconds;
-    // Kept within what the clock's nanoseconds hold; not positive (or no number): a millisecond.
-    s_budget.seconds = seconds > 0 ? std::min(seconds, 1e6) : 0.001;
-    return previous;
+    return LuaRunBudget::SetTimeLimit(seconds);
 }
 
 void LuaUtil::ChargeWork(lua_State* L, long long instructions, const char* what)
 {
-    if (s_budget.runs == 0)
-        return;
-    ChargeInstructions(instructions);
-    if (MustStop(L, false))
-        luaL_error(L, "did not finish");
-    s_budget.calling.store(what, std::memory_order_relaxed);
+    LuaRunBudget::ChargeWork(L, instructions, what);
 }
 
 LuaUtil::ReportHandler LuaUtil::SetReportHandler(ReportHandler handler)
@@ -668,7 +434,7 @@ LuaUtil::ReportHandler LuaUtil::SetReportHandler(ReportHandler handler)
 
 LuaUtil::LuaUtil() : m_state(nullptr)
 {
-    m_state = lua_newstate(&LimitedAlloc, &m_memoryUsed);
+    m_state = lua_newstate(&LuaRunBudget::Allocate, &m_memoryUsed);
     lua_atpanic(m_state, &Panic);
     // Lua 5.1's openers must run as Lua calls (io sets up its own environment), so each goes
     // through the stack. Base, io, string, math and table, in that order; no os or debug.
@@ -837,17 +603,17 @@ bool LuaUtil::RunScript(const char* name, std::string* failure)
     // The collection is a protected call under the memory limit: the only finalisers are the io
     // library's own (no script reaches a handle's metatable), and should one ever fail or grow,
     // its error ends the collection, not the program.
-    const bool outermost = s_budget.runs == 0;
+    const bool outermost = !LuaRunBudget::ScriptRunning();
     if (outermost)
     {
         if (lua_cpcall(m_state, &CollectGarbage, nullptr) != 0)
             lua_pop(m_state, 1);
-        s_budget.collecting = false;
+        LuaRunBudget::SetCollecting(false);
     }
-    else if (Noticed())
+    else if (LuaRunBudget::Noticed())
     {
         // A run that must stop starts no other (a game function it called may run one).
-        const std::string message = StopMessage();
+        const std::string message = LuaRunBudget::StopMessage();
         const std::string text = "Error Running Script: " + path + "\n Message: " + message;
         fail("was not run", message, "Run script failed", text,
              "LuaUtil::RunScript: " + path + ": " + text + "; the script is not run");
@@ -863,16 +629,10 @@ bool LuaUtil::RunScript(const char* name, std::string* failure)
     if (outermost)
     {
         watch.emplace();
-        s_budget.used = 0;
-        s_budget.stop = Stop::None;
-        s_budget.script = path;
-        s_budget.unread = 0;
-        s_budget.quiet = false;
-        s_budget.clock.Start();
-        ArmDeadline();
+        LuaRunBudget::StartOutermost(path);
     }
-    else if ((resumed = s_budget.clock.Resume()))
-        ArmDeadline();
+    else
+        resumed = LuaRunBudget::ResumeClock();
     // Ends the clock's part on every road out of here.
     struct ClockEnd
     {
@@ -884,14 +644,10 @@ bool LuaUtil::RunScript(const char* name, std::string* failure)
             if (outermost)
             {
                 watch.reset();
-                s_budget.clock.Stop();
-                s_budget.calling.store(nullptr, std::memory_order_relaxed);
+                LuaRunBudget::EndOutermost();
             }
             else if (resumed)
-            {
-                s_budget.clock.Pause();
-                ArmDeadline();
-            }
+                LuaRunBudget::PauseClock();
         }
     } clockEnd{outermost, resumed, watch};
 
@@ -910,8 +666,8 @@ bool LuaUtil::RunScript(const char* name, std::string* failure)
     if (status != 0)
     {
         // A compile the clock or a request to end stopped says so, not that memory ran out.
-        const bool stopped = s_budget.stop != Stop::None;
-        const std::string message = stopped                ? StopMessage()
+        const bool stopped = LuaRunBudget::Stopped();
+        const std::string message = stopped                ? LuaRunBudget::StopMessage()
                                     : status == LUA_ERRMEM ? MemoryMessage()
                                                            : TopMessage(m_state);
         const std::string text = "Error Running Script: " + path + "\n Message: " + message;
@@ -938,22 +694,21 @@ bool LuaUtil::RunScript(const char* name, std::string* failure)
         }
         std::fflush(stdout);
         if (outermost)
-            s_budget.stop = Stop::None;
+            LuaRunBudget::ClearStop();
         return false;
     }
     // Under the instruction budget and the clock: a script that never ends is stopped and reported
     // like any other run-time error.
     if (outermost)
     {
-        s_budget.read = s_budget.lastHook = s_budget.clock.SpentNanoseconds();
-        lua_sethook(m_state, &BudgetHook, LUA_MASKCOUNT, kFirstInterval);
+        LuaRunBudget::HookRun(m_state);
         LuaIoLibrary::StartRun(path);
         for (RegisteredFunction& entry : m_functions)
             entry.calls = 0;
     }
-    ++s_budget.runs;
+    LuaRunBudget::EnterRun();
     const int result = lua_pcall(m_state, 0, LUA_MULTRET, 0);
-    --s_budget.runs;
+    LuaRunBudget::LeaveRun();
     if (outermost)
     {
         lua_sethook(m_state, nullptr, 0, 0);
@@ -961,17 +716,17 @@ bool LuaUtil::RunScript(const char* name, std::string* failure)
     }
     // A stop that a coroutine.resume or a pcall caught and the script outran to its end before its
     // next look ended the run's work all the same.
-    if (result != 0 || s_budget.stop != Stop::None)
+    if (result != 0 || LuaRunBudget::Stopped())
     {
-        const std::string message = s_budget.stop != Stop::None ? StopMessage()
-                                    : result == LUA_ERRMEM      ? MemoryMessage()
-                                                                : TopMessage(m_state);
+        const std::string message = LuaRunBudget::Stopped() ? LuaRunBudget::StopMessage()
+                                    : result == LUA_ERRMEM  ? MemoryMessage()
+                                                            : TopMessage(m_state);
         const std::string text = "Lua Error - Script Run\nScript Name:" + path + "\nError Message:" + message;
         fail("stopped", message, "Call Script Failed", text + "\n",
              "LuaUtil::RunScript: " + path + ": " + text + "; the script stops there");
     }
     if (outermost)
-        s_budget.stop = Stop::None;
+        LuaRunBudget::ClearStop();
     return true;
 }
 
@@ -1003,21 +758,19 @@ int LuaUtil::CallRegistered(lua_State* L)
         // way it ends; its error goes on as it was.
         lua_pushcfunction(L, entry.function);
         lua_insert(L, 1);
-        const bool paused = s_budget.clock.Pause();
-        if (paused)
-            ArmDeadline();
+        const bool paused = LuaRunBudget::PauseClock();
         const int status = lua_pcall(L, lua_gettop(L) - 1, LUA_MULTRET, 0);
-        if (paused && s_budget.clock.Resume())
-            ArmDeadline();
+        if (paused)
+            LuaRunBudget::ResumeClock();
         if (status != 0)
             return lua_error(L);
         // A look on the way back: a run the function ran from inside may have stopped it.
-        if (MustStop(L))
+        if (LuaRunBudget::MustStop(L))
             luaL_error(L, "did not finish");
         return lua_gettop(L);
     }
     if (entry.calls++ == kMaxCallsPerRun)
-        plat::WriteLogLine("LuaUtil: " + s_budget.script + ": " + entry.name +
+        plat::WriteLogLine("LuaUtil: " + LuaRunBudget::Script() + ": " + entry.name +
                            ": a script run may call it at most " + std::to_string(kMaxCallsPerRun) +
                            " times; its later calls in this run do nothing");
     return 0;

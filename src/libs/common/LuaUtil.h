@@ -2,7 +2,8 @@
 // break limits) that the game reads back here; the game registers the C functions scripts may
 // call. The interpreter lives until the process ends. Nothing here throws: a wrong global type
 // gives 0 or "", a script that cannot be loaded gives false, a script that fails while running
-// is reported and still counts as run.
+// is reported and still counts as run. A run's budget, time limit and their looks are
+// LuaRunBudget's; the functions for them here are the game's and its C functions' way to them.
 #pragma once
 
 #include <cstddef>

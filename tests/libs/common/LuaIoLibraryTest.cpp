@@ -20,6 +20,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+// LeakSanitizer's look at the heap, now: nonzero when it found blocks that nothing points to any
+// more, which it reports; the program runs on.
+extern "C" int __lsan_do_recoverable_leak_check();
+#endif
+
 namespace
 {
 namespace fs = std::filesystem;
@@ -426,4 +432,75 @@ TEST_F(LuaIoLibraryTest, AReadThatWouldPassTheCapTakesNothing)
         script += "RESULT = table.concat(shown, '|')\n";
         EXPECT_EQ(Run(script), c.shown);
     }
+}
+
+// Once a run must stop (its budget spent, its time over) every allocation it asks for is refused,
+// and a refusal is a long jump out of the C code that asked, past the destructors of its C++
+// objects. The io library makes a refusal's reason in C++ strings before it gives the script nil
+// and the reason, and opens a file after it made the handle: a stop met at either leaves nothing
+// undestroyed (a mode longer than a string holds in itself, here). Each row loops a fixed number
+// of turns over one kind of refusal. The least budget under which the run reaches its first
+// refusal is found first, within 32 instructions: the refusal's line goes to the log before the
+// reason is pushed, nothing between them looks at the budget, and each allocation counts at least
+// 100, so under that budget and 50 more the stop falls on the push of the reason, and under 50
+// and 100 less on the allocation before it (the handle's, where a file is opened). Every run ends
+// with the budget's line, and the heap keeps nothing afterwards. The reading row first reads all
+// but a byte of the run's allowance as the blanks before a number, which takes no memory.
+TEST_F(LuaIoLibraryTest, AStopAmongRefusalsLeavesNothingUndestroyed)
+{
+    fs::create_directory("data");
+    plat::ProtectDataFolder("data/");
+    WriteFile("Blanks.txt",
+              std::string(static_cast<std::size_t>(LuaIoLibrary::kMaxBytesRead) - 1, ' ') + "7");
+    WriteFile("Small.txt", "a line\n");
+    const struct
+    {
+        const char* refusal;
+        const char* script;
+    } rows[] = {
+        {"a refused open", "for i = 1, 100 do io.open('/dev/zero') end"},
+        {"an open in a mode that reads and writes",
+         "for i = 1, 100 do io.open('Small.txt', 'read and then write') end"},
+        {"a write refused in a data folder",
+         "for i = 1, 100 do io.open('data/Note' .. i .. '.txt', 'w') end"},
+        {"a read past the cap", "local blanks = io.open('Blanks.txt') assert(blanks:read('*n') == 7)\n"
+                                "local f = io.open('Small.txt') for i = 1, 100 do f:read('*l') end"},
+    };
+    const long long previous = LuaUtil::SetInstructionBudget(1);
+    LuaUtil& lua = LuaUtil::Instance();
+    // Runs the row's script under `budget`: whether it reached its first refusal.
+    const auto reached = [&lua](long long budget)
+    {
+        LuaUtil::SetInstructionBudget(budget);
+        testsupport::LogCapture log;
+        std::string failure;
+        EXPECT_TRUE(lua.RunScript("Refusals.lua", &failure));
+        EXPECT_EQ(failure, "Refusals.lua stopped: did not finish: more than " + std::to_string(budget) +
+                               " instructions");
+        return log.Contains("; the script is given nil and this reason");
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.refusal);
+        WriteFile("Refusals.lua", std::string(row.script) + "\n");
+        long long below = 0; // too little to reach the refusal
+        long long enough = 1024;
+        while (!reached(enough))
+        {
+            below = enough;
+            enough *= 2;
+            ASSERT_LT(enough, 1 << 20) << "the run never reaches its refusal";
+        }
+        while (enough - below > 32)
+        {
+            const long long middle = below + (enough - below) / 2;
+            (reached(middle) ? enough : below) = middle;
+        }
+        for (const long long budget : {enough - 100, enough - 50, enough, enough + 50})
+            reached(budget);
+#if defined(__SANITIZE_ADDRESS__)
+        EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+#endif
+    }
+    LuaUtil::SetInstructionBudget(previous);
 }

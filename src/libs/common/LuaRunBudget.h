@@ -1,0 +1,85 @@
+// The budget of the script run under way (LuaUtil::RunScript) and the looks at it: the
+// instructions the run may take and has taken (counted by the count hook, the allocator and the
+// charges), its wall-clock time limit (the run's LuaRunClock) with the termination watch's
+// deadline that follows it, and why it stopped. Once stopped, every further instruction fails,
+// and every allocation, so no pcall inside the script can catch the stop and carry on. The state
+// is the process's, as the interpreter is: LuaUtil runs the scripts and owns the interpreter, and
+// its functions for the budget (SetInstructionBudget, ChargeWork...) come here.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+struct lua_State;
+
+class LuaRunBudget
+{
+public:
+    // While a Quiet lives, a stop refuses no memory: a refusal is a long jump out of the code that
+    // asked, past the destructors of its C++ objects. C++ code that pushes a value while such an
+    // object lives (a message made in a std::string) holds one around the push alone, for no stop
+    // is noticed while it lives; the next look notices it. Should a refusal of the memory limit
+    // jump past it, the next count hook and the next outermost run clear the flag.
+    class Quiet
+    {
+    public:
+        Quiet();
+        ~Quiet();
+        Quiet(const Quiet&) = delete;
+        Quiet& operator=(const Quiet&) = delete;
+
+    private:
+        bool m_was;
+    };
+
+    // The limits (LuaUtil::SetInstructionBudget, SetTimeLimit): each returns the previous one.
+    static long long SetInstructionBudget(long long instructions);
+    static double SetTimeLimit(double seconds);
+    // Work in C charged against the run under way (LuaUtil::ChargeInstructions, ChargeWork).
+    static void ChargeInstructions(long long instructions);
+    static void ChargeWork(lua_State* L, long long instructions, const char* what);
+    // Whether a script run is running (its allocations held to LuaUtil::kMaxMemoryBytes).
+    static bool ScriptRunning();
+
+    // The interpreter's allocator (lua_Alloc): `user` points to the std::size_t of the bytes the
+    // interpreter holds. Refuses what would pass LuaUtil::kMaxMemoryBytes while a script is compiled
+    // or runs, counts what a run takes against its budget, and refuses all a stopped run asks.
+    static void* Allocate(void* user, void* block, std::size_t oldSize, std::size_t newSize);
+
+    // Around an outermost run, its compile included: the budget and the clock start anew (`script`,
+    // its path, names it in the line the program ends on), and stop at its end.
+    static void StartOutermost(const std::string& script);
+    static void EndOutermost();
+    // The script of the outermost run under way (its path), for the log.
+    static const std::string& Script();
+    // The run's clock stops while a game's function runs, and counts again after; the deadline
+    // follows. Each is false when it changed nothing.
+    static bool PauseClock();
+    static bool ResumeClock();
+    // Whether the clock counts the time now passing.
+    static bool ClockCounting();
+    // Puts the budget's count hook on `L`, the outermost run's thread, before its script runs.
+    static void HookRun(lua_State* L);
+    // Around the script's call, nested runs too: counts the runs under way.
+    static void EnterRun();
+    static void LeaveRun();
+    // While RunScript compiles a script outside a run, and while it collects the garbage earlier
+    // runs left: both are held to the memory limit, the compile to the clock too.
+    static void SetLoading(bool loading);
+    static void SetCollecting(bool collecting);
+    // The library function the run is in (a static name, or null), for the line the program ends
+    // on should it run past the deadline.
+    static void SetCalling(const char* what);
+
+    // Whether the running script must stop: the program asked to end, its budget spent or its time
+    // over. Notes why the first time. `readClock` false: the clock is read only at every eighth
+    // such look (an allocation's, a charge's), which come too often for a reading each.
+    static bool Noticed(bool readClock = true);
+    // The same for a thread of the script, which then fails at every later instruction.
+    static bool MustStop(lua_State* L, bool readClock = true);
+    // Whether the run stopped, and its message ("did not finish: ran past 2 s"); a stop is cleared
+    // when the outermost run ends.
+    static bool Stopped();
+    static std::string StopMessage();
+    static void ClearStop();
+};
