@@ -428,7 +428,11 @@ TEST(GameRoomCommandsTest, APlayersSessionSurvivesARestart)
               kept["files/puzzles/Lab_Puzzle_0.xml"]);
 }
 
-TEST(GameRoomCommandsTest, TheEditorGlidesTheWaterToThePuzzlesLevelAndBackAfterwards)
+namespace
+{
+// The room "W", whose front puzzle's water rises from 2 to 5 over 10 s, with a ball on that face
+// when asked.
+GameTestSetup RisingWaterRoom(bool withBall)
 {
     GameTestSetup setup = RoomSetup();
     puzzletest::PuzzleText puzzle;
@@ -436,9 +440,18 @@ TEST(GameRoomCommandsTest, TheEditorGlidesTheWaterToThePuzzlesLevelAndBackAfterw
         "Objective", "WaterObjective", math::Vector3(0.0f, 0.0f, 20.0f), 1.0f,
         "<int name=\"ObjectiveID\">16</int><WaterControl><float name=\"BeginWaterLevel\">2</float>"
         "<float name=\"EndWaterLevel\">5</float><float name=\"TimeInterval\">10</float></WaterControl>"));
+    if (withBall)
+        puzzle.quorbs.push_back(puzzletest::DescriptionXml("QuorbDescription", "QUORBBall",
+                                                           math::Vector3(0.0f, -5.0f, 20.0f), 1.0f));
     setup.files["files/puzzles/W_Puzzle_0.xml"] = puzzletest::PuzzleXml(puzzle);
     setup.files["files/rooms/W.xml"] = RoomFile("W", {"W_Puzzle_0.xml"});
-    GameTestWorld world(setup);
+    return setup;
+}
+} // namespace
+
+TEST(GameRoomCommandsTest, TheEditorGlidesTheWaterToThePuzzlesLevelAndBackAfterwards)
+{
+    GameTestWorld world(RisingWaterRoom(false));
     ASSERT_TRUE(world.Booted());
     world.Frames(3);
     QUORB::CQUORB& game = world.Game();
@@ -472,17 +485,7 @@ TEST(GameRoomCommandsTest, TheEditorGlidesTheWaterToThePuzzlesLevelAndBackAfterw
 // level 0.175 s later, nothing left remembered.
 TEST(GameRoomCommandsTest, TheEditorLeftDuringARunTakesTheWaterBackToTheRoomsLevel)
 {
-    GameTestSetup setup = RoomSetup();
-    puzzletest::PuzzleText puzzle;
-    puzzle.objectives.push_back(puzzletest::DescriptionXml(
-        "Objective", "WaterObjective", math::Vector3(0.0f, 0.0f, 20.0f), 1.0f,
-        "<int name=\"ObjectiveID\">16</int><WaterControl><float name=\"BeginWaterLevel\">2</float>"
-        "<float name=\"EndWaterLevel\">5</float><float name=\"TimeInterval\">10</float></WaterControl>"));
-    puzzle.quorbs.push_back(
-        puzzletest::DescriptionXml("QuorbDescription", "QUORBBall", math::Vector3(0.0f, -5.0f, 20.0f), 1.0f));
-    setup.files["files/puzzles/W_Puzzle_0.xml"] = puzzletest::PuzzleXml(puzzle);
-    setup.files["files/rooms/W.xml"] = RoomFile("W", {"W_Puzzle_0.xml"});
-    GameTestWorld world(setup);
+    GameTestWorld world(RisingWaterRoom(true));
     ASSERT_TRUE(world.Booted());
     world.Frames(3);
     QUORB::CQUORB& game = world.Game();
