@@ -348,8 +348,8 @@ private:
     // a room loaded), with the puzzle menus then as "Stop" or the score panel's "Back To Puzzle"
     // leaves them: "Start" ("Test") and the editor's bars, the back row, no score panel. The
     // menus only where the run showed its own ("Stop" or the score panel up): a run started over
-    // the room just stops. Nothing without a run; true when a run was ended.
-    bool EndRunAsStopDoes();
+    // the room just stops. Nothing without a run.
+    void EndRunAsStopDoes();
     // The settings' last used profile taken from the current one before a save (never the
     // template).
     void NoteLastUsedProfile();

@@ -455,7 +455,7 @@ bool CQUORB::IsRunGoing() const
     return RunningFace() < CRoom::kFaceCount;
 }
 
-bool CQUORB::EndRunAsStopDoes()
+void CQUORB::EndRunAsStopDoes()
 {
     // The run's own menus are up when it was started inside the puzzle: "Stop", or the score
     // panel that closed it. A run started over the room ("play" typed there) showed neither, and
@@ -466,10 +466,8 @@ bool CQUORB::EndRunAsStopDoes()
         return state >= 2 && state <= 4; // opening, open or closing
     };
     const bool shown = up(MenuTable::kStartPuzzleMenu) || up(MenuTable::kScoreMenu);
-    if (!StopRun())
-        return false;
-    if (!shown)
-        return true;
+    if (!StopRun() || !shown)
+        return;
     // A fade-out not yet over (state 4, closing) would not hear the open.
     if (GetMenuState(MenuTable::kStartPuzzleMenu) == 4)
         SendToMenu(MenuTable::kStartPuzzleMenu, MSG_CloseMenuForced);
@@ -478,6 +476,5 @@ bool CQUORB::EndRunAsStopDoes()
     SendToMenu(MenuTable::kBackMenu, MSG_OpenMenu);
     SendToMenu(MenuTable::kBackMenu, MSG_ResetMenu);
     SendToMenu(MenuTable::kScoreMenu, MSG_CloseMenu);
-    return true;
 }
 } // namespace QUORB
