@@ -19,6 +19,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+// LeakSanitizer's look at the heap, now: nonzero when it found blocks that nothing points to any
+// more, which it reports; the program runs on.
+extern "C" int __lsan_do_recoverable_leak_check();
+#endif
+
 using luautiltest::LuaUtilTest;
 using luautiltest::Reports;
 using luautiltest::WriteFile;
@@ -556,4 +562,57 @@ TEST_F(LuaUtilTest, TheStandardFunctionsDoWhatLua51Does)
     EXPECT_EQ(Reports()[0].text, "Lua Error - Script Run\nScript Name:Standard.lua\nError "
                                  "Message:Standard.lua:17: too many results to unpack\n");
     EXPECT_EQ(lua.GetTypeName("AFTER_UNPACK"), "nil");
+}
+
+// A Lua error leaves the C code that raised it with every C++ object in it destroyed: at the memory
+// limit, where each call below ends in Lua's memory error while it holds strings of its own (the
+// text of a 1 MB file read to be refused, the reason of an io refusal), the heap keeps none of them
+// afterwards. The script fills the memory down to a few bytes, with the collector stopped so no
+// garbage makes room again (the budget would stop the filling first), and counts the calls that
+// ended in the memory error.
+TEST_F(LuaUtilTest, AnErrorAtTheMemoryLimitLeavesNoObjectUndestroyed)
+{
+    const long long previous = LuaUtil::SetInstructionBudget(1000000000000LL);
+    WriteFile("Compiled.lua", std::string("\x1bLua\x51") + std::string(plat::kMaxScriptBytes - 5, 'x'));
+    const struct
+    {
+        const char* road;
+        const char* call;
+    } rows[] = {
+        {"loadfile", "loadfile, 'Compiled.lua'"},
+        {"dofile", "dofile, 'Compiled.lua'"},
+        {"an io refusal", "io.popen, 'ls'"},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.road);
+        LuaUtil::ResetInstance();
+        WriteFile("Full.lua",
+                  std::string("REFUSED = 0\n"
+                              "collectgarbage('stop')\n"
+                              "local keep, n = {}, 0\n"
+                              "for i = 1, 4096 do keep[i] = false end\n"
+                              "local function fill(size) local s = string.rep('x', size) .. n "
+                              "n = n + 1 keep[n] = s end\n"
+                              "local size = 2^20\n"
+                              "while size >= 1 do\n"
+                              "  for i = 1, 100 do if not pcall(fill, size) then break end end\n"
+                              "  size = size / 2\n"
+                              "end\n"
+                              "for i = 1, 20 do\n"
+                              "  local ok, message = pcall(") +
+                      row.call +
+                      ")\n"
+                      "  if not ok and message == 'not enough memory' then REFUSED = REFUSED + 1 end\n"
+                      "end\n");
+        LuaUtil& lua = LuaUtil::Instance();
+        EXPECT_TRUE(lua.RunScript("Full.lua"));
+        EXPECT_TRUE(Reports().empty()) << Reports()[0].text;
+        EXPECT_DOUBLE_EQ(lua.GetDouble("REFUSED"), 20.0);
+        LuaUtil::ResetInstance();
+#if defined(__SANITIZE_ADDRESS__)
+        EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+#endif
+    }
+    LuaUtil::SetInstructionBudget(previous);
 }
