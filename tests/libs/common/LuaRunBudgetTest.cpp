@@ -279,6 +279,16 @@ int AskToEnd(lua_State*)
     std::raise(SIGTERM);
     return 0;
 }
+// A call into C that never looks at the budget and keeps the processor busy for ten seconds: set
+// on the interpreter by hand, as none of the game's is, so the run's clock counts while it runs.
+int HoldInC(lua_State*)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < until)
+    {
+    }
+    return 0;
+}
 // Asks to end a quarter of a second later, from another thread: while the script is inside one
 // long call into C that never looks at the budget.
 int AskToEndDuringTheNextCall(lua_State*)
@@ -338,11 +348,11 @@ TEST_F(LuaUtilTest, ASigtermWhileAScriptRunsStopsIt)
         },
         ::testing::KilledBySignal(SIGTERM), "");
 
-    // One backtracking search takes seconds in C and never looks at the request: once the grace
-    // is over the program ends all the same, though the handler before the run only counted it.
+    // One call takes seconds in C and never looks at the request: once the grace is over the
+    // program ends all the same, though the handler before the run only counted it.
     lua.RegisterFunction("AskToEndDuringTheNextCall", &AskToEndDuringTheNextCall);
-    WriteFile("Held.lua", "local s = string.rep('a', 80000) AskToEndDuringTheNextCall() "
-                          "string.find(s, 'a*b')\n");
+    lua_register(lua.GetState(), "HoldInC", &HoldInC);
+    WriteFile("Held.lua", "AskToEndDuringTheNextCall() HoldInC()\n");
     EXPECT_EXIT(
         {
             plat::TerminationWatch::SetGrace(20000);
@@ -454,15 +464,17 @@ TEST_F(LuaUtilTest, TheBudgetStopsAtTheSameInstructionHoweverLongTheInstructions
     LuaUtil::SetInstructionBudget(previous);
 }
 
-// One call into C that never looks at the clock (a pattern that backtracks) cannot be stopped
-// from inside: a second after the limit, with the call still running, the program ends with one
-// line on standard output and in the log ("Log.xml"), naming the script and the call.
+// One call into C that never looks at the clock cannot be stopped from inside: a second after the
+// limit, with the call still running, the program ends with one line on standard output and in
+// the log ("Log.xml"), naming the script and the call.
 TEST_F(LuaUtilTest, ACallStillRunningASecondPastTheLimitEndsTheProgram)
 {
-    // About five seconds of matching on this machine, far past the limit and the second after it.
-    WriteFile("Stuck.lua", "local s = string.rep('a', 30000) STUCK = 1 string.find(s, 'a*b') STUCK = 2\n");
-    const std::string line = "LuaUtil::RunScript: Stuck.lua: did not finish: ran past 0.05 s, and "
-                             "string.find still ran 1 s later, where no script can be stopped; the game ends";
+    // Ten seconds in C, far past the limit and the second after it.
+    lua_register(LuaUtil::Instance().GetState(), "HoldInC", &HoldInC);
+    WriteFile("Stuck.lua", "STUCK = 1 HoldInC() STUCK = 2\n");
+    const std::string line =
+        "LuaUtil::RunScript: Stuck.lua: did not finish: ran past 0.05 s, and "
+        "a call into C still ran 1 s later, where no script can be stopped; the game ends";
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EXIT(
         {
@@ -475,7 +487,7 @@ TEST_F(LuaUtilTest, ACallStillRunningASecondPastTheLimitEndsTheProgram)
             std::exit(0);
         },
         ::testing::ExitedWithCode(1),
-        "Stuck.lua: did not finish: ran past 0.05 s, and string.find still ran");
+        "Stuck.lua: did not finish: ran past 0.05 s, and a call into C still ran");
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 4.0);
     std::ifstream shown("Shown.txt");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(shown), {}), line + "\n");

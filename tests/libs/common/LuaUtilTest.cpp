@@ -564,6 +564,53 @@ TEST_F(LuaUtilTest, TheStandardFunctionsDoWhatLua51Does)
     EXPECT_EQ(lua.GetTypeName("AFTER_UNPACK"), "nil");
 }
 
+// A pattern that backtracks ("a*b" over a run of "a", each place of the subject trying every
+// length of the run) takes time quadratic in its subject: over 100,000 bytes, a minute of matching
+// in this build. Each pattern function looks at the run's limits as it works, so the clock stops
+// it at the run's time limit, with the limit's line, long before the program would be ended for a
+// call still running a second past it; and the budget stops it as its steps are charged, where a
+// charge made before the call alone would have let it run to its end.
+TEST_F(LuaUtilTest, APatternThatBacktracksStopsAtTheRunsLimits)
+{
+    const char* const calls[] = {
+        "string.find(s, 'a*b')",
+        "string.find(s, '%w-b', 1)",
+        "string.match(s, '(a*)(a*)b')",
+        "for x in string.gmatch(s, 'a+b') do end",
+        "for x in string.gfind(s, 'a*b') do end",
+        "string.gsub(s, 'a*b', '')",
+        "string.gsub(s, '%baz', {})",
+    };
+    LuaUtil& lua = LuaUtil::Instance();
+    const long long previous = LuaUtil::SetInstructionBudget(1000000000000000LL);
+    const double previousLimit = LuaUtil::SetTimeLimit(0.05);
+    for (const char* call : calls)
+    {
+        SCOPED_TRACE(call);
+        WriteFile("Backtracks.lua",
+                  std::string("local s = string.rep('a', 100000) BEFORE = 1 ") + call + " AFTER = 1\n");
+        lua_pushnil(lua.GetState());
+        lua_setglobal(lua.GetState(), "AFTER");
+        std::string failure;
+        EXPECT_TRUE(lua.RunScript("Backtracks.lua", &failure));
+        EXPECT_EQ(failure, "Backtracks.lua stopped: did not finish: ran past 0.05 s");
+        EXPECT_DOUBLE_EQ(lua.GetDouble("BEFORE"), 1.0);
+        EXPECT_EQ(lua.GetTypeName("AFTER"), "nil");
+    }
+    LuaUtil::SetTimeLimit(60);
+    LuaUtil::SetInstructionBudget(1000000);
+    for (const char* call : calls)
+    {
+        SCOPED_TRACE(call);
+        WriteFile("Backtracks.lua", std::string("local s = string.rep('a', 30000) ") + call + "\n");
+        std::string failure;
+        EXPECT_TRUE(lua.RunScript("Backtracks.lua", &failure));
+        EXPECT_EQ(failure, "Backtracks.lua stopped: did not finish: more than 1000000 instructions");
+    }
+    LuaUtil::SetTimeLimit(previousLimit);
+    LuaUtil::SetInstructionBudget(previous);
+}
+
 // A Lua error leaves the C code that raised it with every C++ object in it destroyed: at the memory
 // limit, where each call below ends in Lua's memory error while it holds strings of its own (the
 // text of a 1 MB file read to be refused, the reason of an io refusal), the heap keeps none of them
