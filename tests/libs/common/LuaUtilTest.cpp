@@ -5,6 +5,7 @@
 #include "LogCapture.h"
 #include "LuaUtilFixture.h"
 #include "TestSupport.h"
+#include "common/LuaPatterns.h"
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
@@ -609,6 +610,28 @@ TEST_F(LuaUtilTest, APatternThatBacktracksStopsAtTheRunsLimits)
     }
     LuaUtil::SetTimeLimit(previousLimit);
     LuaUtil::SetInstructionBudget(previous);
+}
+
+// Each item of a pattern that may backtrack nests the rest of the match one level deeper; Lua 5.1's
+// own matcher recurses so until the machine's stack overflows (about 100,000 items) and the
+// program ends. The pattern functions go LuaPatterns::kMostDepth items deep and no further: past
+// that the call fails with "pattern too complex", which a pcall catches, and the script goes on.
+TEST_F(LuaUtilTest, APatternTooDeepFailsWithoutEndingTheProgram)
+{
+    WriteFile(
+        "Deep.lua",
+        "local function deep(n) return pcall(string.find, string.rep('a', n), string.rep('a?', n)) end\n"
+        "local ok, first, last = deep(" +
+            std::to_string(LuaPatterns::kMostDepth - 1) +
+            ")\n"
+            "SHALLOW = tostring(ok) .. ' ' .. tostring(first) .. ' ' .. tostring(last)\n"
+            "local okDeep, message = deep(50000)\n"
+            "DEEP = tostring(okDeep) .. ' ' .. tostring(message)\n");
+    LuaUtil& lua = LuaUtil::Instance();
+    EXPECT_TRUE(lua.RunScript("Deep.lua"));
+    EXPECT_TRUE(Reports().empty()) << Reports()[0].text;
+    EXPECT_EQ(lua.GetString("SHALLOW"), "true 1 " + std::to_string(LuaPatterns::kMostDepth - 1));
+    EXPECT_EQ(lua.GetString("DEEP"), "false pattern too complex");
 }
 
 // A Lua error leaves the C code that raised it with every C++ object in it destroyed: at the memory
