@@ -357,8 +357,8 @@ TEST_F(LuaUtilTest, EachLookStopsARunPastItsLimit)
     GiveRaw("SlowLess", &SlowLess);
     // A script the game's function runs, which goes past the limit as it ends.
     WriteFile("Inner.lua", "Advance(1)\n");
-    // Each thread's first look at the count hook is 16 instructions after its start: the lines
-    // below hold fewer where another look is meant to see the limit first.
+    // A run's first look at the count hook, and each new coroutine's, comes 16 instructions after
+    // its start: the lines below take fewer where another look is meant to see the limit first.
     std::string compiled = "N = 0 ";
     for (int i = 0; i < 20000; ++i)
         compiled += "N = N + 1 ";
@@ -389,8 +389,7 @@ TEST_F(LuaUtilTest, EachLookStopsARunPastItsLimit)
          compiled,
          0.001,
          {"LuaUtil::RunScript: Late.lua: Error Running Script: Late.lua Message: did not finish: ran past "
-          "0.2 s; "
-          "the script is not run"},
+          "0.2 s; the script is not run"},
          -1},
         {"the return from the game's function",
          "N = 0 RunInnerPastTheLimit() N = 1",
