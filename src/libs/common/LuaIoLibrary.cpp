@@ -10,8 +10,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -31,6 +35,11 @@ struct Run
     std::uint64_t bytesWritten = 0;
     std::size_t refusals = 0;
 } s_run;
+
+// The files scripts have open to write, for FlushFiles on another thread: a file joins when it
+// opens and leaves as it closes, under the lock, so the other thread never meets a closed one.
+std::mutex s_writtenLock;
+std::vector<std::FILE*> s_written;
 
 // A name as a refusal shows it: a name far past any the file system takes is cut.
 constexpr std::size_t kShownNameBytes = 255;
@@ -154,6 +163,11 @@ bool PushOpened(lua_State* L, int index, const char* mode, const char* road)
     std::string why;
     bool refused = false;
     *slot = OpenNamed(name, length, mode, why, refused);
+    if (*slot && !IsReadMode(mode))
+    {
+        const std::lock_guard<std::mutex> hold(s_writtenLock);
+        s_written.push_back(*slot);
+    }
     if (*slot)
         return true;
     Fail(L, road, why, refused);
@@ -205,6 +219,31 @@ std::FILE* OpenHandle(lua_State* L)
     if (!*slot)
         luaL_error(L, "attempt to use a closed file");
     return *slot;
+}
+
+// What closes the handles of io's environment (its "__close", which io's close and the handles'
+// finaliser call), as io's own does, and takes the file out of those FlushFiles writes out.
+int CloseFile(lua_State* L)
+{
+    auto** slot = static_cast<std::FILE**>(luaL_checkudata(L, 1, LUA_FILEHANDLE));
+    bool closed = false;
+    int error = 0;
+    {
+        const std::lock_guard<std::mutex> hold(s_writtenLock);
+        s_written.erase(std::remove(s_written.begin(), s_written.end(), *slot), s_written.end());
+        closed = std::fclose(*slot) == 0;
+        error = errno;
+        *slot = nullptr;
+    }
+    if (closed)
+    {
+        lua_pushboolean(L, 1);
+        return 1;
+    }
+    lua_pushnil(L);
+    lua_pushstring(L, std::strerror(error));
+    lua_pushinteger(L, error);
+    return 3;
 }
 
 // file:lines()
@@ -592,6 +631,8 @@ void LuaIoLibrary::Confine(lua_State* L)
     lua_getfield(L, io, "open");
     lua_getfenv(L, -1);
     const int environment = lua_gettop(L);
+    lua_pushcfunction(L, &CloseFile);
+    lua_setfield(L, environment, "__close");
 
     const struct
     {
@@ -670,4 +711,22 @@ void LuaIoLibrary::EndRun()
                            std::to_string(s_run.refusals - kLoggedRefusals) +
                            " more refusals of its io library are not shown");
     s_run = Run();
+}
+
+void LuaIoLibrary::FlushFiles()
+{
+    // The script's thread holds the lock only to open or close a file; a few milliseconds at most.
+    std::unique_lock<std::mutex> hold(s_writtenLock, std::defer_lock);
+    for (int tries = 0; !hold.try_lock(); ++tries)
+    {
+        if (tries == 100)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    for (std::FILE* file : s_written)
+        if (::ftrylockfile(file) == 0)
+        {
+            std::fflush(file);
+            ::funlockfile(file);
+        }
 }

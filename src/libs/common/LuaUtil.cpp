@@ -1,6 +1,7 @@
 #include "common/LuaUtil.h"
 
 #include "common/LuaIoLibrary.h"
+#include "common/LuaProtectedCalls.h"
 #include "common/LuaRunBudget.h"
 #include "common/LuaWorkCharges.h"
 #include "platform/files.h"
@@ -295,34 +296,6 @@ int SafeLoad(lua_State* L)
     return LoadResult(L, status);
 }
 
-// xpcall that runs its handler after the failed call has unwound, as an ordinary call. Lua runs
-// a real error handler with hooks off, where no budget could end an endless handler; scripts
-// have no debug library, so a handler could not look at the failed call's stack anyway.
-int SafeXpcall(lua_State* L)
-{
-    luaL_checkany(L, 2);
-    lua_settop(L, 2);
-    lua_pushvalue(L, 1);
-    if (lua_pcall(L, 0, LUA_MULTRET, 0) == 0)
-    {
-        lua_pushboolean(L, 1);
-        lua_replace(L, 1); // true, the handler's slot now unused, the results
-        lua_remove(L, 2);
-        return lua_gettop(L);
-    }
-    // 3: the error; call the handler with it.
-    lua_pushvalue(L, 2);
-    lua_insert(L, 3);
-    if (lua_pcall(L, 1, 1, 0) != 0)
-    {
-        lua_pop(L, 1);
-        lua_pushstring(L, "error in error handling");
-    }
-    lua_pushboolean(L, 0);
-    lua_insert(L, -2);
-    return 2;
-}
-
 int SafeLoadFile(lua_State* L)
 {
     const char* name = luaL_optstring(L, 1, nullptr);
@@ -448,15 +421,17 @@ LuaUtil::LuaUtil() : m_state(nullptr)
         lua_pushstring(m_state, library.name);
         lua_call(m_state, 1, 0);
     }
-    // Loaders that refuse precompiled chunks replace the base library's, and an xpcall whose
-    // handler runs under the budget. "newproxy" goes: the collector runs its finalisers with hooks
-    // off, where no budget could end an endless loop.
+    // Loaders that refuse precompiled chunks replace the base library's. "newproxy" goes: the
+    // collector runs its finalisers with hooks off, where no budget could end an endless loop.
     const struct
     {
         const char* name;
         lua_CFunction function;
-    } loaders[] = {{"loadstring", SafeLoadString}, {"load", SafeLoad},     {"loadfile", SafeLoadFile},
-                   {"dofile", SafeDoFile},         {"xpcall", SafeXpcall}, {"newproxy", nullptr}};
+    } loaders[] = {{"loadstring", SafeLoadString},
+                   {"load", SafeLoad},
+                   {"loadfile", SafeLoadFile},
+                   {"dofile", SafeDoFile},
+                   {"newproxy", nullptr}};
     for (const auto& loader : loaders)
     {
         if (loader.function)
@@ -466,8 +441,10 @@ LuaUtil::LuaUtil() : m_state(nullptr)
         lua_setfield(m_state, LUA_GLOBALSINDEX, loader.name);
     }
     // The io library's roads that name a file go by the program's rules for files; the work the
-    // other libraries do in C is charged against the budget.
+    // other libraries do in C is charged against the budget; no protected call or resume catches
+    // a run's stop.
     LuaIoLibrary::Confine(m_state);
+    LuaProtectedCalls::Install(m_state);
     LuaWorkCharges::Install(m_state);
 }
 
