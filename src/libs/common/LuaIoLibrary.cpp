@@ -1,6 +1,5 @@
 #include "common/LuaIoLibrary.h"
 
-#include "common/LuaRunBudget.h"
 #include "common/LuaUtil.h"
 
 #include "platform/files.h"
@@ -51,10 +50,7 @@ std::string Megabytes(std::uint64_t bytes)
 }
 
 // nil and the reason, as io.open gives a failure; a refusal of the rules (`logged`) is logged
-// while the run has logged fewer than kLoggedRefusals. The one place here that pushes while C++
-// objects live (`why` and the caller's strings it came from): the push is quiet, for a stop's
-// refused allocation would leave them by a long jump, undestroyed. Everywhere else the library
-// keeps no C++ object alive across a Lua call that may allocate or raise an error.
+// while the run has logged fewer than kLoggedRefusals.
 int Fail(lua_State* L, const char* road, const std::string& why, bool logged)
 {
     if (logged && ++s_run.refusals <= LuaIoLibrary::kLoggedRefusals)
@@ -65,7 +61,6 @@ int Fail(lua_State* L, const char* road, const std::string& why, bool logged)
         plat::WriteLogLine("LuaUtil: " + (s_run.script.empty() ? std::string("a script") : s_run.script) +
                            ": " + said + "; the script is given nil and this reason");
     }
-    const LuaRunBudget::Quiet quiet;
     lua_pushnil(L);
     lua_pushlstring(L, why.data(), why.size());
     return 2;
@@ -282,8 +277,7 @@ int Lines(lua_State* L)
 // read takes from the file counts, a line's end and the blanks before a number too. Each format
 // below reads at most `allowed` bytes (one more to see whether the file goes on; a number at most
 // kNumberBytes past it), pushes its value and says whether it got one; `pastCap` says it would
-// have taken more than `allowed`. None holds anything that needs destroying, for a memory error
-// leaves it by a long jump.
+// have taken more than `allowed`.
 constexpr unsigned kNumberBytes = 400; // the longest text of a number read, far more than any has
 
 bool TestEnd(lua_State* L, std::FILE* file)

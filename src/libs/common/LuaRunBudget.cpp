@@ -69,7 +69,6 @@ struct Budget
     long long lastHook = 0; // the clock's nanoseconds at the last count hook
     long long read = 0;     // the clock's nanoseconds when it was last read
     unsigned unread = 0;    // looks since, that did not read it
-    bool quiet = false;     // no stop refuses memory: C++ objects are alive (LuaRunBudget::Quiet)
     // The library function the run called last, while it may still be running (a static name, or
     // null): read by the termination watch's thread when the run's deadline passes.
     std::atomic<const char*> calling{nullptr};
@@ -140,7 +139,6 @@ void BudgetHook(lua_State* L, lua_Debug*)
         return;
     }
     const int interval = lua_gethookcount(L);
-    s_budget.quiet = false;
     if (s_budget.stop == Stop::None)
         s_budget.used += interval;
     s_budget.calling.store(nullptr, std::memory_order_relaxed);
@@ -160,16 +158,6 @@ void BudgetHook(lua_State* L, lua_Debug*)
         lua_sethook(L, &BudgetHook, LUA_MASKCOUNT, next);
 }
 } // namespace
-
-LuaRunBudget::Quiet::Quiet() : m_was(s_budget.quiet)
-{
-    s_budget.quiet = true;
-}
-
-LuaRunBudget::Quiet::~Quiet()
-{
-    s_budget.quiet = m_was;
-}
 
 long long LuaRunBudget::SetInstructionBudget(long long instructions)
 {
@@ -233,8 +221,7 @@ void* LuaRunBudget::Allocate(void* user, void* block, std::size_t oldSize, std::
         if (s_budget.runs > 0)
             s_budget.used +=
                 kAllocationCost + static_cast<long long>((newSize - oldSize) / kBytesPerInstruction);
-        if ((s_budget.runs > 0 || s_budget.loading) && s_budget.clock.Counting() && !s_budget.quiet &&
-            Noticed(false))
+        if ((s_budget.runs > 0 || s_budget.loading) && s_budget.clock.Counting() && Noticed(false))
             return nullptr;
     }
     void* grown = std::realloc(block, newSize);
@@ -256,7 +243,6 @@ void LuaRunBudget::StartOutermost(const std::string& script)
     s_budget.stop = Stop::None;
     s_budget.script = script;
     s_budget.unread = 0;
-    s_budget.quiet = false;
     s_budget.clock.Start();
     ArmDeadline();
 }

@@ -18,23 +18,6 @@ struct lua_State;
 class LuaRunBudget
 {
 public:
-    // While a Quiet lives, a stop refuses no memory: a refusal is a long jump out of the code that
-    // asked, past the destructors of its C++ objects. C++ code that pushes a value while such an
-    // object lives (a message made in a std::string) holds one around the push alone, for no stop
-    // is noticed while it lives; the next look notices it. Should a refusal of the memory limit
-    // jump past it, the next count hook and the next outermost run clear the flag.
-    class Quiet
-    {
-    public:
-        Quiet();
-        ~Quiet();
-        Quiet(const Quiet&) = delete;
-        Quiet& operator=(const Quiet&) = delete;
-
-    private:
-        bool m_was;
-    };
-
     // The limits (LuaUtil::SetInstructionBudget, SetTimeLimit): each returns the previous one.
     static long long SetInstructionBudget(long long instructions);
     static double SetTimeLimit(double seconds);

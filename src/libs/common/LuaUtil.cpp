@@ -129,7 +129,6 @@ bool ChunkFits(lua_State* L, std::size_t length)
     const std::uint64_t limit = plat::DataFileLimit(plat::DataKind::Script);
     if (length <= limit)
         return true;
-    // Made without an object that a refused allocation's long jump would leave undestroyed.
     char why[96];
     std::snprintf(why, sizeof why, "the chunk is more than the %llu bytes a script may hold",
                   static_cast<unsigned long long>(limit));
@@ -189,18 +188,14 @@ int LoadScriptFile(lua_State* L, const char* name, const char* what, bool& allow
 {
     allowed = true;
     std::string text, why;
-    // The messages are made while the strings live: no stop refuses their memory meanwhile, for
-    // the refusal's long jump would leave the strings undestroyed.
     if (!ReadScriptFile(name, text, why, found))
     {
-        const LuaRunBudget::Quiet quiet;
         lua_pushstring(L, why.c_str());
         return LUA_ERRFILE;
     }
     if (IsPrecompiled(text))
     {
         allowed = false;
-        const LuaRunBudget::Quiet quiet;
         lua_pushfstring(L, "%s: %s", name, kPrecompiledRefused);
         return LUA_ERRSYNTAX;
     }
