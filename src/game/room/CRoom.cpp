@@ -246,6 +246,7 @@ void CRoom::LoadPuzzles(const RoomData& roomData, const std::string& roomFile)
             continue;
         }
         ForgetReadsBy(puzzlePath + names[i]);
+        m_puzzles.back()->SetLoadedFileName(names[i]); // what "Clear" in the editor reads again
         LoadPuzzleFile(*m_puzzles.back(), puzzlePath + names[i]);
         NoteReadInPart(*m_puzzles.back(), roomFile);
     }

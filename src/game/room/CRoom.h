@@ -58,7 +58,9 @@ public:
     // Deletes every puzzle (their objects die with them); no face focused.
     void ClearPuzzles();
     // Replaces the puzzles by those the room file names (the first four; one line names the
-    // rest), each read from PUZZLE_PATH + its name for its face, and applies the file's light.
+    // rest), each read from PUZZLE_PATH + its name for its face, which it keeps as its loaded file
+    // name (CPuzzle::GetLoadedFileName, read again by a reload in create-puzzle mode), and
+    // applies the file's light.
     // A name that is empty or leaves PUZZLE_PATH gives an empty puzzle and one line naming the
     // room file. The files it reads only in part are noted (WhyKeptAsRead): a puzzle file that
     // held objects its puzzle left out or could not be read, and the room file (roomFile, the
