@@ -4,8 +4,8 @@
 // start the saved room in the list, its puzzle as it was built. Every menu on the way shows its
 // textures, and the sounds it plays exist. A test run left or saved in the middle keeps the layout
 // laid, a new room after a saved one is named and labelled as a new room, a room the game could
-// not build whole (a template damaged) is saved under a new name only, and "Clear" brings a face
-// back as its file holds it, whichever road read the room.
+// not build whole (a template damaged) is saved under a new name only and says so whenever it is
+// read, and "Clear" brings a face back as its file holds it, whichever road read the room.
 #include "DamagedTemplates.h"
 #include "MenuTestWorld.h"
 #include "PuzzleMenuWorld.h"
@@ -96,6 +96,17 @@ protected:
         ASSERT_TRUE(m_world->Hover("RoomSelectionMenu", "ButtonU:" + room, 0.1));
         Click("RoomSelectionMenu", "ButtonU:" + room);
         ASSERT_TRUE(WaitFor("PuzzleLookAtMenu", kOpen));
+    }
+
+    // Out of the puzzle and the room to the room list, "Cancel" in the leave dialog.
+    void LeaveUnsaved()
+    {
+        Click("BackMenu", "BackButton");
+        ASSERT_TRUE(WaitFor("PuzzleLookAtMenu", kOpen));
+        Click("BackMenu", "BackButton");
+        ASSERT_TRUE(WaitFor("SaveRoomMenu", kOpen));
+        Click("SaveRoomMenu", "CancelButton");
+        ASSERT_TRUE(WaitFor("RoomSelectionMenu", kOpen));
     }
 
     Strings Texts() const
@@ -560,17 +571,6 @@ protected:
         ASSERT_EQ(Text("StartPuzzleMenu", "ClearButtonText"), "Clear");
     }
 
-    // Out of the puzzle and the room to the room list, "Cancel" in the leave dialog.
-    void LeaveUnsaved()
-    {
-        Click("BackMenu", "BackButton");
-        ASSERT_TRUE(WaitFor("PuzzleLookAtMenu", kOpen));
-        Click("BackMenu", "BackButton");
-        ASSERT_TRUE(WaitFor("SaveRoomMenu", kOpen));
-        Click("SaveRoomMenu", "CancelButton");
-        ASSERT_TRUE(WaitFor("RoomSelectionMenu", kOpen));
-    }
-
     std::string FaceBytes() const
     {
         std::string bytes;
@@ -676,6 +676,114 @@ INSTANTIATE_TEST_SUITE_P(TestRunInTheEditor, ClearInTheEditor,
                          ::testing::Values("TheRoomList", "loadroom", "TheListAfterLeavingUnsaved",
                                            "ARestartAfterASave", "ANewRoom"),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+// A room whose files the game could take only in part says so in the message strip whenever it is
+// read, on every road that reads one: the room lists of play and of the editor, "loadroom", the
+// list after the room was left unsaved, the empty room at the start and as a new room from the
+// back row. A puzzle file read in part (an element of no list) gives "could not be read", the
+// game's own template damaged "could not be built": before he builds on it the player knows that
+// its files are kept and that a copy under a new name holds what the game could build.
+struct PartRoad
+{
+    const char* name;
+    const char* road;
+    const char* room; // the room read in part
+    bool builtInPart; // a damaged template, else a puzzle file with an element of no list
+};
+
+void PrintTo(const PartRoad& road, std::ostream* out)
+{
+    *out << road.name;
+}
+
+class ARoomReadInPart : public BuildingRoad, public ::testing::WithParamInterface<PartRoad>
+{
+};
+
+TEST_P(ARoomReadInPart, SaysSoInTheStripOnEveryRoadThatReadsIt)
+{
+    const PartRoad& c = GetParam();
+    const std::string room = c.room;
+    const std::string road = c.road;
+    gametest::MenuTestSetup setup = RoadSetup();
+    puzzletest::PuzzleText torn;
+    torn.quorbs = {puzzlemenutest::Star()};
+    torn.widgets = {"<Junk/>"}; // neither a count nor a description: left out
+    if (c.builtInPart)
+    {
+        damagedtemplates::AddTutorialAsMine(setup.files);
+        setup.files.insert(damagedtemplates::DamagedTemplate({"NodeTemplateSize0", "NodeTemplate.xml", "0"}));
+    }
+    else if (room == "EmptyRoom.xml")
+        setup.files["files/puzzles/EmptyRoom_Puzzle_0.xml"] = puzzletest::PuzzleXml(torn);
+    else
+        roommenutest::AddRoom(setup.files, room, {torn, {}, {}, {}});
+    roommenutest::AddRoom(setup.files, "Lab.xml", {{}, {}, {}, {}});
+    setup.files["files/xmlfiles/QUORBSettings.xml"] = roommenutest::SettingsXml({}, {"Lab.xml", room});
+    const char* const said = c.builtInPart ? QUORB::CRoom::kBuiltInPartText : QUORB::CRoom::kReadInPartText;
+    const auto told = [this, said]()
+    {
+        const Strings texts = Texts();
+        return std::count(texts.begin(), texts.end(), said);
+    };
+
+    Boot(setup); // the start reads the empty room
+    EXPECT_EQ(told(), room == "EmptyRoom.xml" ? 1 : 0);
+    m_world->ClearMessages();
+    if (road == "ThePlayersRoomList")
+    {
+        ASSERT_TRUE(m_world->Send("MainMenu", MSG_OpenMenu));
+        ASSERT_TRUE(WaitFor("MainMenu", kOpen));
+        Click("MainMenu", "Play");
+        ASSERT_TRUE(WaitFor("RoomSelectionMenu", kOpen));
+        ASSERT_TRUE(m_world->Hover("RoomSelectionMenu", "ButtonU:" + room, 0.1));
+    }
+    else if (road == "TheEditorsRoomList")
+    {
+        ASSERT_NO_FATAL_FAILURE(EnterInTheEditor(room));
+    }
+    else if (road == "loadroom")
+    {
+        m_world->Console("loadroom " + room + " false");
+    }
+    else if (road == "TheListAfterLeavingUnsaved")
+    {
+        ASSERT_NO_FATAL_FAILURE(EnterInTheEditor(room));
+        Click("PuzzleLookAtMenu", "StartPuzzleButton");
+        ASSERT_TRUE(WaitFor("BudgetMenu", kOpen));
+        Click("BudgetMenu", "IncButton");
+        m_world->ClearMessages();
+        ASSERT_NO_FATAL_FAILURE(LeaveUnsaved());
+    }
+    else if (road == "ANewRoom")
+    {
+        ASSERT_NO_FATAL_FAILURE(EnterInTheEditor("Lab.xml"));
+        m_world->ClearMessages();
+        Click("BackMenu", "NewRoomButton");
+        ASSERT_TRUE(WaitFor("SaveRoomMenu", kOpen));
+        Click("SaveRoomMenu", "CancelButton");
+    }
+    EXPECT_EQ(m_world->Game().GetRoom()->GetRoomName(), room);
+    if (road != "AStart")
+    {
+        EXPECT_EQ(told(), 1) << ::testing::PrintToString(Texts());
+    }
+    // In the strip, once what came before it has gone.
+    EXPECT_TRUE(m_world->RunUntil([&]() { return Text("MessageWindowMenu", "MessageText") == said; }, 10.0));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rooms, ARoomReadInPart,
+    ::testing::Values(PartRoad{"ThePlayersRoomList", "ThePlayersRoomList", "Torn.xml", false},
+                      PartRoad{"TheEditorsRoomList", "TheEditorsRoomList", "Torn.xml", false},
+                      PartRoad{"loadroom", "loadroom", "Torn.xml", false},
+                      PartRoad{"TheListAfterLeavingUnsaved", "TheListAfterLeavingUnsaved", "Torn.xml", false},
+                      PartRoad{"AStart", "AStart", "EmptyRoom.xml", false},
+                      PartRoad{"ANewRoom", "ANewRoom", "EmptyRoom.xml", false},
+                      PartRoad{"ADamagedTemplateThroughTheEditorsRoomList", "TheEditorsRoomList", "Mine.xml",
+                               true},
+                      PartRoad{"ADamagedTemplateThroughloadroom", "loadroom", "Mine.xml", true}),
+    [](const ::testing::TestParamInfo<PartRoad>& info) { return std::string(info.param.name); });
 
 // A player's room in a game started with one of its templates damaged, so that some of the room's
 // objects are built without their place or their data: changed in the editor, then "Save & Quit"
