@@ -312,12 +312,7 @@ TEST_F(BuildingRoad, ARoomLeftUnsavedIsShownAsItsFilesHoldIt)
     ASSERT_EQ(game.GetFocusedPuzzle()->GetTotalBudget(), 3);
     EXPECT_TRUE(game.GetRoom()->IsModified());
 
-    Click("BackMenu", "BackButton");
-    ASSERT_TRUE(WaitFor("PuzzleLookAtMenu", kOpen));
-    Click("BackMenu", "BackButton");
-    ASSERT_TRUE(WaitFor("SaveRoomMenu", kOpen));
-    Click("SaveRoomMenu", "CancelButton");
-    ASSERT_TRUE(WaitFor("RoomSelectionMenu", kOpen));
+    ASSERT_NO_FATAL_FAILURE(LeaveUnsaved());
     EXPECT_FALSE(game.GetRoom()->IsModified());
     EXPECT_EQ(game.GetRoom()->GetPuzzle(face)->GetTotalBudget(), 0) << "as the file holds it";
 
