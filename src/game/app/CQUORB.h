@@ -195,9 +195,9 @@ public:
     void LockAllRooms();
     // Unlocks the room-map entries the profile lists; other names are ignored.
     void ApplyProfileToRooms(const Profile& profile);
-    // "loadprofile": makes the profile on the first call, else locks every room; then the
-    // profile takes the name and PROFILE_PATH + name is read into it with an empty list first,
-    // so a missing or malformed file leaves no rooms unlocked; then its rooms are unlocked.
+    // "loadprofile", and every road's profile load: the profile made or every room locked, then
+    // PROFILE_PATH + name read into it with an empty list first (a missing or malformed file
+    // unlocks nothing) and its rooms unlocked; one read in part says so (ProfileLoadedText).
     void LoadProfile(std::string fileName);
     // Writes the current profile to PROFILE_PATH + its name; false without a profile, for a
     // reserved or unsafe name (refused on the console), for a profile read only in part (one

@@ -6,6 +6,7 @@
 #include "engine/gfx/frame/CDorvoGfx.h"
 #include "engine/gfx/postprocess/CPostProcessor.h"
 #include "game/app/MenuSend.h"
+#include "game/app/ProfileLoadedText.h"
 #include "game/app/WinMain.h"
 #include "game/files/GameDataFiles.h"
 #include "game/files/IsSafeFileName.h"
@@ -30,6 +31,17 @@ const unsigned kHighQualityChain[] = {42, 45, 46, 19, 47, 0, 48, 49, 1, 39};
 bool Contains(const std::vector<std::string>& list, const std::string& name)
 {
     return std::find(list.begin(), list.end(), name) != list.end();
+}
+
+// The profile file at the path into the profile, its list emptied first: a missing or broken
+// file must not hand the previous player's rooms on. A file that is there but cannot be read
+// holds rooms nobody knows, and marks the profile read in part: it is never saved over.
+void ReadProfile(Profile& profile, const std::string& path)
+{
+    profile.unlockedRooms.clear();
+    profile.partlyRead = false;
+    if (!LoadProfileFile(profile, path) && plat::FileExists(path))
+        profile.partlyRead = true;
 }
 } // namespace
 
@@ -294,14 +306,17 @@ void CQUORB::LoadProfile(std::string fileName)
     else
         LockAllRooms();
     m_pProfile->name = fileName;
-    // Emptied first: a missing or broken file must not hand the previous player's rooms on.
-    m_pProfile->unlockedRooms.clear();
-    m_pProfile->partlyRead = false;
-    const std::string path = GetProfilePath() + fileName;
-    // A file that is there but cannot be read holds rooms nobody knows: it is never saved over.
-    if (!LoadProfileFile(*m_pProfile, path) && plat::FileExists(path))
-        m_pProfile->partlyRead = true;
+    ReadProfile(*m_pProfile, GetProfilePath() + fileName);
     ApplyProfileToRooms(*m_pProfile);
+    // Whichever road loaded it (the start, the profile menu's "Load", a name typed for a new
+    // profile, the console), a profile read in part is said before the player meets its rooms
+    // locked: in the message window, and on the console where a load may have been typed.
+    if (m_pProfile->partlyRead)
+    {
+        const std::string said = ProfileLoadedText(*m_pProfile);
+        SendTextToMenu(MenuTable::kMessageWindowMenu, MSG_SendTextMessage, said);
+        common::ConsoleInterface::ShowLine(said);
+    }
 }
 
 void CQUORB::ShowKeptProfile() const
@@ -342,9 +357,14 @@ bool CQUORB::CreateProfile(const std::string& name)
     // Kept until the new profile is on disk: a creation that could not be saved must leave the
     // player where they were, not in a blank profile under a name that has no file.
     std::unique_ptr<Profile> previous = m_pProfile ? std::make_unique<Profile>(*m_pProfile) : nullptr;
-    LoadProfile(kBlankProfile);
-    m_pProfile->name = name;
-    m_pProfile->partlyRead = false; // a new file: nothing of it can be lost
+    auto made = std::make_unique<Profile>();
+    ReadProfile(*made, GetProfilePath() + kBlankProfile);
+    made->name = name;
+    made->partlyRead = false; // a new file: nothing of it can be lost
+    if (m_pProfile)
+        LockAllRooms();
+    m_pProfile = std::move(made);
+    ApplyProfileToRooms(*m_pProfile);
     if (!SaveProfile())
     {
         LockAllRooms();

@@ -3,6 +3,7 @@
 #include "engine/gfx/gui/EditBox.h"
 #include "game/app/CQUORB.h"
 #include "game/app/MenuSend.h"
+#include "game/app/ProfileLoadedText.h"
 #include "game/camera/CCamera.h"
 #include "game/files/IsSafeFileName.h"
 #include "game/files/Profile.h"
@@ -30,24 +31,7 @@ bool HasProfileFile(const CQUORB& game, const std::string& fileName)
     return plat::FileExists(CQUORB::GetProfilePath() + fileName) ||
            !game.OtherCaseFile(CQUORB::GetProfilePath(), fileName).empty();
 }
-
-// The profile's name as the player knows it: its file's name without ".xml".
-std::string ShownName(const Profile& profile)
-{
-    const std::string& file = profile.name;
-    return HasXmlExtension(file) ? file.substr(0, file.size() - 4) : file;
-}
 } // namespace
-
-std::string CreateProfileMenu::LoadedText(const std::string& name, bool readInPart)
-{
-    return "Profile " + name + (readInPart ? " loaded in part: its file is kept as it is." : " loaded.");
-}
-
-std::string CreateProfileMenu::ReadInPartText(const Profile* profile)
-{
-    return profile && profile->partlyRead ? LoadedText(ShownName(*profile), true) : std::string();
-}
 
 CreateProfileMenu::CreateProfileMenu(StateMachineComponent* owner) : VeiledDialog(owner)
 {
@@ -100,12 +84,12 @@ void CreateProfileMenu::Create()
     // over it would lose his progress.
     if (HasProfileFile(*game, fileName))
     {
+        // The load says itself when the file could be read only in part.
         game->LoadProfile(fileName);
         const Profile* profile = game->GetProfile();
         if (!profile)
             return;
-        const std::string loaded = ShownName(*profile);
-        GoOn(loaded, LoadedText(loaded, profile->partlyRead));
+        GoOn(ProfileShownName(*profile), profile->partlyRead ? std::string() : ProfileLoadedText(*profile));
         return;
     }
     if (!game->CreateProfile(fileName))
@@ -127,7 +111,8 @@ void CreateProfileMenu::GoOn(const std::string& row, const std::string& said)
     }
     SendTextToMenu(MenuTable::kProfileMenu, MSG_SetCustomData, row);
     SendToMenu(MenuTable::kProfileMenu, MSG_ResetMenu);
-    SendTextToMenu(MenuTable::kMessageWindowMenu, MSG_SendTextMessage, said);
+    if (!said.empty())
+        SendTextToMenu(MenuTable::kMessageWindowMenu, MSG_SendTextMessage, said);
 }
 
 void CreateProfileMenu::OpenTransition(float duration)

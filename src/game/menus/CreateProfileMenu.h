@@ -14,25 +14,16 @@
 
 namespace QUORB
 {
-struct Profile;
-
 // What the name box starts with and falls back to when left empty.
 extern const std::string DefaultProfileName; // "MyProfile"
 
 class CreateProfileMenu : public VeiledDialog
 {
 public:
-    // The texts the panel answers with in the message window, besides the name rule's and
-    // kReservedNameText (VeiledDialog).
+    // The texts the panel answers with in the message window, besides the name rule's,
+    // kReservedNameText (VeiledDialog) and ProfileLoadedText's for a name that has its file.
     static const char* const kSaveFailedText; // "The profile could not be saved."
     static const char* const kCreatedText;    // "New profile created."
-    // A profile of that name loaded: "Profile Ana loaded."; one whose file could be read only in
-    // part (kept as it is, never saved over): "Profile Ana loaded in part: its file is kept as it
-    // is." The name is the profile file's, without ".xml".
-    static std::string LoadedText(const std::string& name, bool readInPart);
-    // LoadedText for the profile when its file was read only in part, the line this panel and the
-    // profile menu's "Load" give it; empty for a profile read whole or none.
-    static std::string ReadInPartText(const Profile* profile);
 
     // Builds the whole panel.
     explicit CreateProfileMenu(StateMachineComponent* owner);
@@ -53,7 +44,7 @@ protected:
 private:
     void Create();
     // The panel slides out and what follows a creation or a load follows; `row` is the profile's
-    // name without ".xml", `said` the message window's text.
+    // name without ".xml", `said` the message window's text (none when empty).
     void GoOn(const std::string& row, const std::string& said);
 };
 } // namespace QUORB

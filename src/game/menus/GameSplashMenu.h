@@ -2,10 +2,10 @@
 // other two. A splash is a black screen-sized button with a 512 x 512 logo on it: the logo fades
 // in over 0.2 s, stays a second, fades out over 3 s, and then the splash closes and the next one
 // opens; a click anywhere closes it at once. When the title closes, the chain ends: the cursor
-// comes back, the default skin is set, the last used profile is loaded and the main menu and
-// the help tab open (or, without that profile, the profile creation), and the music starts. A
-// settings file the game could not read at all is kept as it is, and the message window says so
-// first.
+// comes back, the default skin is set, the last used profile is loaded (one read in part says so
+// in the message window) and the main menu and the help tab open (or, without that profile, the
+// profile creation), and the music starts. A settings file the game could not read at all is kept
+// as it is, and the message window says so first.
 #pragma once
 
 #include "game/menus/StaticMenu.h"

@@ -9,7 +9,6 @@
 #include "game/app/MenuSend.h"
 #include "game/files/IsSafeFileName.h"
 #include "game/files/Profile.h"
-#include "game/menus/CreateProfileMenu.h"
 #include "game/menus/ListScrollBar.h"
 #include "game/menus/MenuCallbacks.h"
 #include "game/menus/MenuHitTests.h"
@@ -122,12 +121,8 @@ void ProfileMenu::OnButtonPressed(const std::string& name)
         CQUORB* game = CQUORB::Get();
         if (!game || m_selectedProfileFile.empty())
             return;
+        // A profile read whole loads without a word; the load says so of one read in part.
         game->LoadProfile(m_selectedProfileFile);
-        // A profile read whole loads without a word; one read in part is said so, as "New" with
-        // its name says it: the player learns why its rooms may be missing and that its file is
-        // kept as it is.
-        if (const std::string said = CreateProfileMenu::ReadInPartText(game->GetProfile()); !said.empty())
-            SendTextToMenu(MenuTable::kMessageWindowMenu, MSG_SendTextMessage, said);
         return;
     }
     const auto row = m_rowFiles.find(name);

@@ -18,10 +18,8 @@ const std::string DefaultRoomName = "MyRoom";
 const char* const SaveRoomMenu::kCampaignNameText = "That name belongs to a campaign room.";
 const char* const SaveRoomMenu::kTakenNameText = "A room with that name already exists.";
 const char* const SaveRoomMenu::kSaveFailedText = "The room could not be saved.";
-const char* const SaveRoomMenu::kReadInPartText =
-    "Part of this room could not be read: save it under a new name.";
-const char* const SaveRoomMenu::kBuiltInPartText =
-    "Part of this room could not be built: save it under a new name.";
+const char* const SaveRoomMenu::kReadInPartText = CRoom::kReadInPartText;
+const char* const SaveRoomMenu::kBuiltInPartText = CRoom::kBuiltInPartText;
 const char* const SaveRoomMenu::kSavedText = "Room Saved.";
 
 namespace

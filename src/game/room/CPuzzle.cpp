@@ -405,10 +405,12 @@ void CPuzzle::Reload()
         BuildFromSnapshot(*m_loadedSnapshot);
     else
     {
-        // Read from where the room saved it; a puzzle never saved has nothing to read.
+        // Read from where the room saved it, else from where the room was read from (a room
+        // loaded and not saved since); a puzzle never saved has nothing to read.
         m_loadedSnapshot = std::make_unique<PuzzleSnapshot>();
-        if (!m_fileName.empty())
-            LoadPuzzleFile(*this, CQUORB::GetPuzzlePath() + m_fileName);
+        const std::string& file = !m_fileName.empty() ? m_fileName : m_loadedFileName;
+        if (!file.empty())
+            LoadPuzzleFile(*this, CQUORB::GetPuzzlePath() + file);
     }
     m_rebuildPending = true;
     m_rebuildFrames = 0;

@@ -123,7 +123,8 @@ public:
     int ComputeScore();
     // Back to the file's state with the budget refilled. Outside create-puzzle mode the
     // player's widgets go and the objectives stay; in create-puzzle mode the whole puzzle is
-    // read again from PUZZLE_PATH + the file name (an empty name leaves it empty).
+    // read again from PUZZLE_PATH + the file name, or without one the file the room read it from
+    // (GetLoadedFileName); a puzzle of neither, or whose file is gone, is left empty.
     void Reload();
     // Back to the widgets as they stood at the last play; the budget stays as spent.
     void Reset();
@@ -204,6 +205,11 @@ public:
     const std::vector<PuzzleObjectiveEntry>& GetObjectives() const { return m_objectives; }
     const std::string& GetFileName() const { return m_fileName; }
     void SetFileName(const std::string& name) { m_fileName = name; }
+    // The puzzle file the room file names for this face, below PUZZLE_PATH, which the room read
+    // the puzzle from ("" for a puzzle no room file named). It is not the puzzle's file name: a
+    // loaded room's puzzles get theirs when the room is saved ("savepuz" asks for one till then).
+    const std::string& GetLoadedFileName() const { return m_loadedFileName; }
+    void SetLoadedFileName(const std::string& name) { m_loadedFileName = name; }
     bool HasWater() const { return m_hasWater; }
     void SetHasWater(bool hasWater) { m_hasWater = hasWater; }
     float GetWaterLevel() const { return m_waterLevel; }
@@ -256,6 +262,7 @@ private:
     std::vector<std::uint32_t> m_quorbIDs;
     std::vector<PuzzleObjectiveEntry> m_objectives;
     std::string m_fileName;
+    std::string m_loadedFileName;
     std::string m_partlyReadFile;
     FileRead m_fileRead = FileRead::Whole;
     std::uint32_t m_objectsLeftOut = 0;  // by the last Read

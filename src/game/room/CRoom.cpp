@@ -9,6 +9,7 @@
 #include "engine/gfx/water/CWaterManager.h"
 #include "engine/phy/DynamicsEngine.h"
 #include "game/app/CQUORB.h"
+#include "game/app/MenuSend.h"
 #include "game/camera/CCamera.h"
 #include "game/files/GameDataFiles.h"
 #include "game/files/IsSafeFileName.h"
@@ -200,14 +201,18 @@ void CRoom::ClearPuzzles()
     m_focusedFace = -1;
 }
 
-void CRoom::LoadPuzzles(const RoomData& roomData, const std::string& roomFile)
+CRoom::RoomRead CRoom::LoadPuzzles(const RoomData& roomData, const std::string& roomFile)
 {
     ClearPuzzles();
     // What this read finds of the room file replaces what an earlier read found.
     ForgetReadsBy(roomFile);
+    RoomRead read = RoomRead::Whole;
+    // What a file took; a file read in part outweighs objects built short.
+    const auto took = [&read](RoomRead file) { read = std::max(read, file); };
     const std::vector<std::string>& names = roomData.puzzleNames;
     if (names.size() > kFaceCount)
     {
+        took(RoomRead::InPart);
         NoteReadInPart(roomFile,
                        "read in part (" + std::to_string(names.size() - kFaceCount) +
                            " puzzle name(s) past the four faces left out)",
@@ -237,8 +242,11 @@ void CRoom::LoadPuzzles(const RoomData& roomData, const std::string& roomFile)
         {
             // An empty name holds nothing; any other names a file the room does not read.
             if (!names[i].empty())
+            {
+                took(RoomRead::InPart);
                 NoteReadInPart(roomFile, "read in part (a puzzle name outside the puzzle folder left out)",
                                roomFile);
+            }
             DORVO_LOG("CRoom::LoadPuzzles: %s: puzzle %zu is named \"%s%s\", which is no file name below the "
                       "puzzle folder; the puzzle stays empty",
                       roomFile.empty() ? "<room>" : roomFile.c_str(), i, names[i].substr(0, 64).c_str(),
@@ -246,10 +254,14 @@ void CRoom::LoadPuzzles(const RoomData& roomData, const std::string& roomFile)
             continue;
         }
         ForgetReadsBy(puzzlePath + names[i]);
+        m_puzzles.back()->SetLoadedFileName(names[i]); // what "Clear" in the editor reads again
         LoadPuzzleFile(*m_puzzles.back(), puzzlePath + names[i]);
         NoteReadInPart(*m_puzzles.back(), roomFile);
+        if (m_puzzles.back()->GetFileRead() != CPuzzle::FileRead::Whole)
+            took(m_puzzles.back()->IsBuiltInPartOnly() ? RoomRead::BuiltInPart : RoomRead::InPart);
     }
     dorvo::gfx::CLightsManager::Instance().SetLight(roomData.light);
+    return read;
 }
 
 void CRoom::NoteReadInPart(const std::string& path, const std::string& why, const std::string& by,
@@ -528,10 +540,15 @@ bool CRoom::Load(const std::string& name, bool skipIfLoaded)
             NoteUnreadableRoom(name, path);
         return false;
     }
-    LoadPuzzles(roomData, path);
+    const RoomRead read = LoadPuzzles(roomData, path);
     m_roomName = name;
     ++m_loadCount;
     TakeFiledImage();
+    // Said whichever road read the room, before the player builds on it: its files are kept as
+    // they are, and a copy under a new name holds what the game could take of them.
+    if (read != RoomRead::Whole)
+        SendTextToMenu(MenuTable::kMessageWindowMenu, MSG_SendTextMessage,
+                       read == RoomRead::BuiltInPart ? kBuiltInPartText : kReadInPartText);
     return true;
 }
 } // namespace QUORB

@@ -26,6 +26,23 @@ public:
     static const char* const kDefaultEnvFile; // "DefaultRoomEnv.xml"
     // "DefaultFront.xml", "DefaultRight.xml", "DefaultBack.xml", "DefaultLeft.xml".
     static const char* const kDefaultPuzzleNames[kFaceCount];
+    // What the message window says of a room whose files the game could take only in part, when
+    // the room is read and when a save over them is refused: part of them could not be read (a
+    // puzzle file read in part or not at all, puzzle names past the four faces or outside the
+    // puzzle folder), or they were read whole but objects built from them came out without part
+    // of their description (the game's own templates damaged). Its files are kept as they are; a
+    // copy under a new name holds what was built.
+    static constexpr const char* kReadInPartText =
+        "Part of this room could not be read: save it under a new name.";
+    static constexpr const char* kBuiltInPartText =
+        "Part of this room could not be built: save it under a new name.";
+    // How much of its files a read of the room took.
+    enum class RoomRead
+    {
+        Whole,
+        BuiltInPart, // read whole, some objects built without part of their description
+        InPart,
+    };
 
     // The environment (ENVFILE_PATH + the environment file below ROOM_PATH) and the four
     // construction quads with the faces they give. No puzzles until Load or MakeDefaultPuzzles.
@@ -58,14 +75,17 @@ public:
     // Deletes every puzzle (their objects die with them); no face focused.
     void ClearPuzzles();
     // Replaces the puzzles by those the room file names (the first four; one line names the
-    // rest), each read from PUZZLE_PATH + its name for its face, and applies the file's light.
+    // rest), each read from PUZZLE_PATH + its name for its face, which it keeps as its loaded file
+    // name (CPuzzle::GetLoadedFileName, read again by a reload in create-puzzle mode), and
+    // applies the file's light.
     // A name that is empty or leaves PUZZLE_PATH gives an empty puzzle and one line naming the
     // room file. The files it reads only in part are noted (WhyKeptAsRead): a puzzle file that
     // held objects its puzzle left out or could not be read, and the room file (roomFile, the
     // path it was read from) when one of its puzzles was, or when it names puzzles past the four
     // faces or a puzzle outside PUZZLE_PATH. What it finds of each file it reads replaces what an
-    // earlier read found of it: a file read whole is noted no more.
-    void LoadPuzzles(const RoomData& roomData, const std::string& roomFile = std::string());
+    // earlier read found of it: a file read whole is noted no more. Returns how much of the files
+    // it took (InPart where anything was left out, before BuiltInPart).
+    RoomRead LoadPuzzles(const RoomData& roomData, const std::string& roomFile = std::string());
     // Replaces the puzzles by four empty ones named after the default puzzle files.
     void MakeDefaultPuzzles();
 
@@ -108,9 +128,11 @@ public:
     bool KeepsFilesBuiltInPart(const std::string& name) const;
     // Reads ROOM_PATH + name and its puzzles. With skipIfLoaded, the room already loaded under
     // that name is left as it is unless it was changed since: a room left unsaved is shown as its
-    // files hold it. A room file that is missing or does not parse changes nothing (one line) and
-    // gives false; when the file is there it is noted as one not to save over (WhyKeptAsRead),
-    // with the puzzle files a save under its name would write.
+    // files hold it. A room whose files were taken only in part says so in the message window
+    // (kReadInPartText or kBuiltInPartText), whichever road read it. A room file that is missing
+    // or does not parse changes nothing (one line) and gives false; when the file is there it is
+    // noted as one not to save over (WhyKeptAsRead), with the puzzle files a save under its name
+    // would write.
     bool Load(const std::string& name, bool skipIfLoaded);
     // Whether the room differs from what it was when last loaded or saved: its puzzles, as they
     // would be written, and its light. A room neither loaded nor saved counts as changed. The

@@ -3,8 +3,9 @@
 // name, a new room started and left, back to the room list and the main menu, and after a new
 // start the saved room in the list, its puzzle as it was built. Every menu on the way shows its
 // textures, and the sounds it plays exist. A test run left or saved in the middle keeps the layout
-// laid, a new room after a saved one is named and labelled as a new room, and a room the game could
-// not build whole (a template damaged) is saved under a new name only.
+// laid, a new room after a saved one is named and labelled as a new room, a room the game could
+// not build whole (a template damaged) is saved under a new name only and says so whenever it is
+// read, and "Clear" brings a face back as its file holds it, whichever road read the room.
 #include "DamagedTemplates.h"
 #include "MenuTestWorld.h"
 #include "PuzzleMenuWorld.h"
@@ -95,6 +96,17 @@ protected:
         ASSERT_TRUE(m_world->Hover("RoomSelectionMenu", "ButtonU:" + room, 0.1));
         Click("RoomSelectionMenu", "ButtonU:" + room);
         ASSERT_TRUE(WaitFor("PuzzleLookAtMenu", kOpen));
+    }
+
+    // Out of the puzzle and the room to the room list, "Cancel" in the leave dialog.
+    void LeaveUnsaved()
+    {
+        Click("BackMenu", "BackButton");
+        ASSERT_TRUE(WaitFor("PuzzleLookAtMenu", kOpen));
+        Click("BackMenu", "BackButton");
+        ASSERT_TRUE(WaitFor("SaveRoomMenu", kOpen));
+        Click("SaveRoomMenu", "CancelButton");
+        ASSERT_TRUE(WaitFor("RoomSelectionMenu", kOpen));
     }
 
     Strings Texts() const
@@ -300,12 +312,7 @@ TEST_F(BuildingRoad, ARoomLeftUnsavedIsShownAsItsFilesHoldIt)
     ASSERT_EQ(game.GetFocusedPuzzle()->GetTotalBudget(), 3);
     EXPECT_TRUE(game.GetRoom()->IsModified());
 
-    Click("BackMenu", "BackButton");
-    ASSERT_TRUE(WaitFor("PuzzleLookAtMenu", kOpen));
-    Click("BackMenu", "BackButton");
-    ASSERT_TRUE(WaitFor("SaveRoomMenu", kOpen));
-    Click("SaveRoomMenu", "CancelButton");
-    ASSERT_TRUE(WaitFor("RoomSelectionMenu", kOpen));
+    ASSERT_NO_FATAL_FAILURE(LeaveUnsaved());
     EXPECT_FALSE(game.GetRoom()->IsModified());
     EXPECT_EQ(game.GetRoom()->GetPuzzle(face)->GetTotalBudget(), 0) << "as the file holds it";
 
@@ -523,6 +530,255 @@ INSTANTIATE_TEST_SUITE_P(TestRunInTheEditor, SaveAndQuitAfterARun,
                              return std::string(std::get<0>(info.param) ? "Changed" : "Unchanged") +
                                     (std::get<1>(info.param) ? "Completed" : "Running");
                          });
+
+// "Clear" in the editor on a room read from its files brings the face back as its file holds it,
+// whichever road read the room: the room list, "loadroom", the list again after leaving the room
+// unsaved, the room list after the room was saved and the game started again. The room is then as
+// its files hold it, so "Save & Quit" offers no save. A new room from the back row, whose faces are
+// the empty room's, comes back empty, its budget as the empty room's file holds it.
+class ClearInTheEditor : public TestRunInTheEditor, public ::testing::WithParamInterface<std::string>
+{
+protected:
+    static constexpr const char* kSettingsFile = "files/xmlfiles/QUORBSettings.xml";
+
+    // "Lab.xml", its faces each a location, a ball and a budget of its own (the face's index + 1).
+    static gametest::MenuTestSetup LabSetup()
+    {
+        gametest::MenuTestSetup setup = RoadSetup();
+        std::vector<puzzletest::PuzzleText> faces(QUORB::CRoom::kFaceCount);
+        for (std::size_t face = 0; face < faces.size(); ++face)
+        {
+            faces[face].budget = static_cast<int>(face) + 1;
+            faces[face].objectives = {puzzlemenutest::Location()};
+            faces[face].quorbs = {puzzlemenutest::Star()};
+        }
+        roommenutest::AddRoom(setup.files, "Lab.xml", faces);
+        setup.files[kSettingsFile] = roommenutest::SettingsXml({}, {"Lab.xml"});
+        return setup;
+    }
+
+    // "Edit Puzzle" (or "Create Puzzle") at the face in view, up to the budget's editor panel.
+    void EditTheFace()
+    {
+        Click("PuzzleLookAtMenu", "StartPuzzleButton");
+        ASSERT_TRUE(WaitFor("BudgetMenu", kOpen));
+        ASSERT_TRUE(WaitFor("StartPuzzleMenu", kOpen));
+        ASSERT_EQ(Text("StartPuzzleMenu", "ClearButtonText"), "Clear");
+    }
+
+    std::string FaceBytes() const
+    {
+        std::string bytes;
+        const QUORB::CPuzzle* puzzle = m_world->Game().GetFocusedPuzzle();
+        EXPECT_TRUE(puzzle != nullptr && QUORB::PuzzleFileBytes(*puzzle, bytes));
+        return bytes;
+    }
+};
+
+TEST_P(ClearInTheEditor, BringsBackTheFaceAsItsFileHoldsIt)
+{
+    const std::string road = GetParam();
+    Boot(LabSetup());
+    std::string savedFile; // the face's puzzle file as the game wrote it, on the road that saves
+    if (road == "TheRoomList" || road == "TheListAfterLeavingUnsaved" || road == "ARestartAfterASave")
+    {
+        ASSERT_NO_FATAL_FAILURE(EnterInTheEditor("Lab.xml"));
+        if (road != "TheRoomList")
+        {
+            ASSERT_NO_FATAL_FAILURE(EditTheFace());
+            Click("BudgetMenu", "IncButton");
+        }
+        if (road == "TheListAfterLeavingUnsaved")
+        {
+            ASSERT_NO_FATAL_FAILURE(LeaveUnsaved());
+            ASSERT_TRUE(m_world->Hover("RoomSelectionMenu", "ButtonU:Lab.xml", 0.1));
+            Click("RoomSelectionMenu", "ButtonU:Lab.xml");
+            ASSERT_TRUE(WaitFor("PuzzleLookAtMenu", kOpen));
+        }
+        if (road == "ARestartAfterASave")
+        {
+            const std::string face = std::to_string(m_world->Game().GetFocusedFace());
+            Click("BackMenu", "BackButton");
+            ASSERT_TRUE(WaitFor("PuzzleLookAtMenu", kOpen));
+            Click("BackMenu", "SaveButton");
+            ASSERT_NO_FATAL_FAILURE(SaveInTheDialogAs("Lab"));
+            gametest::MenuTestSetup again = LabSetup();
+            for (const std::string& file : {std::string(kSettingsFile), std::string("files/rooms/Lab.xml")})
+                again.files[file] = ReadWhole(m_world->Folder() + file);
+            for (unsigned i = 0; i < QUORB::CRoom::kFaceCount; ++i)
+            {
+                const std::string file = "files/puzzles/Lab_Puzzle_" + std::to_string(i) + ".xml";
+                again.files[file] = ReadWhole(m_world->Folder() + file);
+            }
+            savedFile = again.files["files/puzzles/Lab_Puzzle_" + face + ".xml"];
+            ASSERT_NE(savedFile.find("<int name=\"TotalBudget\">" + std::to_string(std::stoi(face) + 2)),
+                      std::string::npos)
+                << "saved with the budget raised";
+            Boot(again);
+            ASSERT_NO_FATAL_FAILURE(EnterInTheEditor("Lab.xml"));
+        }
+    }
+    else if (road == "loadroom")
+    {
+        m_world->Console("togglecm");
+        m_world->Console("loadroom Lab.xml false");
+        m_world->Game().GetRoom()->FocusFace(2);
+        ASSERT_TRUE(WaitFor("PuzzleLookAtMenu", kOpen));
+    }
+    else if (road == "ANewRoom")
+    {
+        ASSERT_NO_FATAL_FAILURE(EnterInTheEditor("Lab.xml"));
+        Click("BackMenu", "NewRoomButton");
+        ASSERT_TRUE(WaitFor("SaveRoomMenu", kOpen));
+        Click("SaveRoomMenu", "CancelButton");
+        ASSERT_EQ(m_world->Game().GetRoom()->GetRoomName(), "EmptyRoom.xml");
+        ASSERT_TRUE(WaitFor("SaveRoomMenu", kClosed));
+        m_world->RunFor(1.0);
+        ASSERT_TRUE(WaitFor("PuzzleLookAtMenu", kOpen));
+    }
+    QUORB::CQUORB& game = m_world->Game(); // the game of the last start
+    ASSERT_EQ(game.GetRoom()->GetRoomName(), road == "ANewRoom" ? "EmptyRoom.xml" : "Lab.xml");
+    ASSERT_NO_FATAL_FAILURE(EditTheFace());
+    const QUORB::CPuzzle* puzzle = game.GetFocusedPuzzle();
+    ASSERT_NE(puzzle, nullptr);
+    const std::string asRead = FaceBytes();
+    ASSERT_EQ(puzzle->IsEmpty(), road == "ANewRoom");
+    if (!savedFile.empty())
+    {
+        EXPECT_EQ(asRead, savedFile);
+    }
+    EXPECT_FALSE(game.GetRoom()->IsModified());
+
+    // Changed, then "Clear": the face as its file holds it.
+    Click("BudgetMenu", "IncButton");
+    Click("BudgetMenu", "IncButton");
+    ASSERT_NE(FaceBytes(), asRead);
+    ASSERT_TRUE(game.GetRoom()->IsModified());
+    Click("StartPuzzleMenu", "ClearButton");
+    m_world->RunFor(0.5); // the re-snap after the rebuild
+    EXPECT_EQ(FaceBytes(), asRead);
+    EXPECT_EQ(game.GetFocusedPuzzle()->IsEmpty(), road == "ANewRoom");
+    EXPECT_FALSE(game.GetRoom()->IsModified());
+
+    // Nothing to save: "Save & Quit" quits without the dialog.
+    m_world->ClearMessages();
+    SaveAndQuit();
+    EXPECT_TRUE(m_world->QuitRequested());
+    EXPECT_TRUE(m_world->MessagesTo("SaveRoomMenu", MSG_OpenMenu).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(TestRunInTheEditor, ClearInTheEditor,
+                         ::testing::Values("TheRoomList", "loadroom", "TheListAfterLeavingUnsaved",
+                                           "ARestartAfterASave", "ANewRoom"),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+// A room whose files the game could take only in part says so in the message strip whenever it is
+// read, on every road that reads one: the room lists of play and of the editor, "loadroom", the
+// list after the room was left unsaved, the empty room at the start and as a new room from the
+// back row. A puzzle file read in part (an element of no list) gives "could not be read", the
+// game's own template damaged "could not be built": before he builds on it the player knows that
+// its files are kept and that a copy under a new name holds what the game could build.
+struct PartRoad
+{
+    const char* name;
+    const char* road;
+    const char* room; // the room read in part
+    bool builtInPart; // a damaged template, else a puzzle file with an element of no list
+};
+
+void PrintTo(const PartRoad& road, std::ostream* out)
+{
+    *out << road.name;
+}
+
+class ARoomReadInPart : public BuildingRoad, public ::testing::WithParamInterface<PartRoad>
+{
+};
+
+TEST_P(ARoomReadInPart, SaysSoInTheStripOnEveryRoadThatReadsIt)
+{
+    const PartRoad& c = GetParam();
+    const std::string room = c.room;
+    const std::string road = c.road;
+    gametest::MenuTestSetup setup = RoadSetup();
+    puzzletest::PuzzleText torn;
+    torn.quorbs = {puzzlemenutest::Star()};
+    torn.widgets = {"<Junk/>"}; // neither a count nor a description: left out
+    if (c.builtInPart)
+    {
+        damagedtemplates::AddTutorialAsMine(setup.files);
+        setup.files.insert(damagedtemplates::DamagedTemplate({"NodeTemplateSize0", "NodeTemplate.xml", "0"}));
+    }
+    else if (room == "EmptyRoom.xml")
+        setup.files["files/puzzles/EmptyRoom_Puzzle_0.xml"] = puzzletest::PuzzleXml(torn);
+    else
+        roommenutest::AddRoom(setup.files, room, {torn, {}, {}, {}});
+    roommenutest::AddRoom(setup.files, "Lab.xml", {{}, {}, {}, {}});
+    setup.files["files/xmlfiles/QUORBSettings.xml"] = roommenutest::SettingsXml({}, {"Lab.xml", room});
+    const char* const said = c.builtInPart ? QUORB::CRoom::kBuiltInPartText : QUORB::CRoom::kReadInPartText;
+    const auto told = [this, said]()
+    {
+        const Strings texts = Texts();
+        return std::count(texts.begin(), texts.end(), said);
+    };
+
+    Boot(setup); // the start reads the empty room
+    EXPECT_EQ(told(), room == "EmptyRoom.xml" ? 1 : 0);
+    m_world->ClearMessages();
+    if (road == "ThePlayersRoomList")
+    {
+        ASSERT_TRUE(m_world->Send("MainMenu", MSG_OpenMenu));
+        ASSERT_TRUE(WaitFor("MainMenu", kOpen));
+        Click("MainMenu", "Play");
+        ASSERT_TRUE(WaitFor("RoomSelectionMenu", kOpen));
+        ASSERT_TRUE(m_world->Hover("RoomSelectionMenu", "ButtonU:" + room, 0.1));
+    }
+    else if (road == "TheEditorsRoomList")
+    {
+        ASSERT_NO_FATAL_FAILURE(EnterInTheEditor(room));
+    }
+    else if (road == "loadroom")
+    {
+        m_world->Console("loadroom " + room + " false");
+    }
+    else if (road == "TheListAfterLeavingUnsaved")
+    {
+        ASSERT_NO_FATAL_FAILURE(EnterInTheEditor(room));
+        Click("PuzzleLookAtMenu", "StartPuzzleButton");
+        ASSERT_TRUE(WaitFor("BudgetMenu", kOpen));
+        Click("BudgetMenu", "IncButton");
+        m_world->ClearMessages();
+        ASSERT_NO_FATAL_FAILURE(LeaveUnsaved());
+    }
+    else if (road == "ANewRoom")
+    {
+        ASSERT_NO_FATAL_FAILURE(EnterInTheEditor("Lab.xml"));
+        m_world->ClearMessages();
+        Click("BackMenu", "NewRoomButton");
+        ASSERT_TRUE(WaitFor("SaveRoomMenu", kOpen));
+        Click("SaveRoomMenu", "CancelButton");
+    }
+    EXPECT_EQ(m_world->Game().GetRoom()->GetRoomName(), room);
+    if (road != "AStart")
+    {
+        EXPECT_EQ(told(), 1) << ::testing::PrintToString(Texts());
+    }
+    // In the strip, once what came before it has gone.
+    EXPECT_TRUE(m_world->RunUntil([&]() { return Text("MessageWindowMenu", "MessageText") == said; }, 10.0));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rooms, ARoomReadInPart,
+    ::testing::Values(PartRoad{"ThePlayersRoomList", "ThePlayersRoomList", "Torn.xml", false},
+                      PartRoad{"TheEditorsRoomList", "TheEditorsRoomList", "Torn.xml", false},
+                      PartRoad{"loadroom", "loadroom", "Torn.xml", false},
+                      PartRoad{"TheListAfterLeavingUnsaved", "TheListAfterLeavingUnsaved", "Torn.xml", false},
+                      PartRoad{"AStart", "AStart", "EmptyRoom.xml", false},
+                      PartRoad{"ANewRoom", "ANewRoom", "EmptyRoom.xml", false},
+                      PartRoad{"ADamagedTemplateThroughTheEditorsRoomList", "TheEditorsRoomList", "Mine.xml",
+                               true},
+                      PartRoad{"ADamagedTemplateThroughloadroom", "loadroom", "Mine.xml", true}),
+    [](const ::testing::TestParamInfo<PartRoad>& info) { return std::string(info.param.name); });
 
 // A player's room in a game started with one of its templates damaged, so that some of the room's
 // objects are built without their place or their data: changed in the editor, then "Save & Quit"

@@ -349,6 +349,52 @@ TEST(FirstStartTest, ASettingsFileThatHoldsNothingIsWrittenByTheNextSave)
     }
 }
 
+// A last profile whose file the game could read only in part (a room name that leads out of the
+// room folder, a tag damaged so that nothing parses) opens the main menu with the rooms it could
+// read unlocked, and the message window says so as the main menu comes, before its welcome: the
+// player knows why rooms are locked, and that the file is kept as it is, which "Exit" does.
+TEST(FirstStartTest, ALastProfileReadInPartIsSaidSoAtTheMainMenu)
+{
+    std::string broken = mainroad::ProfileListing({mainroad::kOurRoom});
+    broken.replace(broken.find("<Profile>"), 9, "<Profil>");
+    const struct
+    {
+        const char* what;
+        std::string text;
+        bool ourRoomLocked;
+    } cases[] = {{"a room name out of the folder",
+                  mainroad::ProfileListing({mainroad::kOurRoom, "../Lost.xml"}), false},
+                 {"no XML", broken, true}};
+    const char* const said = "Profile Dora loaded in part: its file is kept as it is.";
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        gametest::MenuTestSetup setup = mainroad::RoadSetup("Dora.xml", {});
+        const std::string dora = std::string(mainroad::kProfileFolder) + "Dora.xml";
+        setup.files[dora] = c.text;
+        gametest::MenuTestWorld world(setup);
+        ASSERT_TRUE(world.Booted());
+        world.Step();
+        ASSERT_TRUE(
+            world.RunUntil([&world] { return FirstTime(world, "MainMenu", MSG_OpenMenu) > 0.0; }, 14.0));
+        EXPECT_TRUE(world.MessagesTo(kPanel, MSG_OpenMenu).empty());
+        const QUORB::Profile* profile = world.Game().GetProfile();
+        ASSERT_NE(profile, nullptr);
+        EXPECT_EQ(profile->name, "Dora.xml");
+        EXPECT_TRUE(profile->partlyRead);
+        EXPECT_EQ(world.Game().IsRoomLocked(mainroad::kOurRoom), c.ourRoomLocked);
+        EXPECT_EQ(Texts(world), Strings({said, "Welcome to Q.U.O.R.B."}));
+        EXPECT_EQ(Shown(world), said);
+        ASSERT_TRUE(world.RunUntil([&world] { return world.MenuState("MainMenu") == kOpen; }, 2.0));
+        EXPECT_EQ(Shown(world), said);
+
+        ASSERT_TRUE(world.Click("MainMenu", "Exit"));
+        EXPECT_TRUE(world.QuitRequested());
+        EXPECT_EQ(ReadWhole(world.Folder() + dora), c.text) << "kept as it is";
+        EXPECT_EQ(world.EndRun(), 0);
+    }
+}
+
 TEST(FirstStartTest, TheTemplateIsNeverWrittenEvenWhenLoadedBeforeExit)
 {
     gametest::MenuTestWorld world;

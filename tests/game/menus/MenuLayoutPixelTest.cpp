@@ -13,6 +13,8 @@
 
 #include "common/InputEvent.h"
 #include "engine/gfx/sprites/CTextSprite.h"
+#include "game/app/ProfileLoadedText.h"
+#include "game/files/Profile.h"
 #include "game/files/ValidateFileBaseName.h"
 #include "game/menus/CreateProfileMenu.h"
 #include "game/menus/CreatorMenu.h"
@@ -255,9 +257,9 @@ TEST_F(MenuLayoutPixelTest, EveryMessageStandsInsideTheMessageStrip)
         QUORB::SaveRoomMenu::kBuiltInPartText,
         QUORB::CreateProfileMenu::kSaveFailedText,
         QUORB::CreateProfileMenu::kCreatedText,
-        QUORB::CreateProfileMenu::LoadedText(longest, false),
-        QUORB::CreateProfileMenu::LoadedText(longest, true),
-        QUORB::CreateProfileMenu::LoadedText("Dora", true),
+        QUORB::ProfileLoadedText(QUORB::Profile{longest + ".xml", {}, false}),
+        QUORB::ProfileLoadedText(QUORB::Profile{longest + ".xml", {}, true}),
+        QUORB::ProfileLoadedText(QUORB::Profile{"Dora.xml", {}, true}),
         QUORB::VeiledDialog::kEmptyNameText,
         QUORB::VeiledDialog::kBadNameText,
         QUORB::VeiledDialog::kLongNameText,

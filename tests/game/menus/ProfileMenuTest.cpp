@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -215,12 +216,12 @@ TEST_F(ProfileMenuTest, ANewProfileGetsOneRowAtTheEndThatLoadsIt)
     EXPECT_TRUE(m_world->Unit(kMenu, "TextDora").visible);
 }
 
-// "Load" and "New" with the name of a profile that has its file take the same road into it: the
-// same profile with the same rooms unlocked, and the same line for a file read only in part (a
-// room name that would lead out of the room folder, a tag damaged by one character so that
-// nothing parses and no room is unlocked). A profile read whole loads without a word through
-// "Load", and "New" says it loaded it.
-TEST_F(ProfileMenuTest, LoadAndNewSayTheSameOfAProfileReadInPart)
+// "Load", "New" with the name of a profile that has its file and the console's "loadprofile" take
+// the same road into it: the same profile with the same rooms unlocked, and the same line in the
+// message window for a file read only in part (a room name that would lead out of the room folder,
+// a tag damaged by one character so that nothing parses and no room is unlocked), once. A profile
+// read whole loads without a word through "Load" and the console, and "New" says it loaded it.
+TEST_F(ProfileMenuTest, EveryRoadSaysTheSameOfAProfileReadInPart)
 {
     const std::string whole = ProfileFile({"A.xml"});
     std::string broken = whole;
@@ -239,9 +240,9 @@ TEST_F(ProfileMenuTest, LoadAndNewSayTheSameOfAProfileReadInPart)
          {"A.xml"}},
         {"Broken", broken, "Profile Broken loaded in part: its file is kept as it is.", {}},
     };
-    for (const bool load : {true, false})
+    for (const std::string road : {"Load", "New", "loadprofile"})
     {
-        SCOPED_TRACE(load ? "Load" : "New");
+        SCOPED_TRACE(road);
         std::map<std::string, std::string> files = {
             {"files/xmlfiles/QUORBSettings.xml", SettingsWithRooms({"A.xml", "B.xml"})},
             {"files/rooms/A.xml", "<File/>"},
@@ -256,10 +257,27 @@ TEST_F(ProfileMenuTest, LoadAndNewSayTheSameOfAProfileReadInPart)
             m_world->Console("loadprofile Ann.xml");
             Open();
             m_world->ClearMessages();
-            if (load)
+            if (road == "Load")
             {
                 ASSERT_TRUE(m_world->Click(kMenu, std::string("Button") + c.name + ".xml"));
                 ASSERT_TRUE(m_world->Click(kMenu, "LoadProfile"));
+            }
+            else if (road == "loadprofile")
+            {
+                // Said where it was typed too.
+                const Strings printed = m_world->Console("loadprofile " + std::string(c.name) + ".xml");
+                const std::size_t told = static_cast<std::size_t>(std::count_if(
+                    printed.begin(), printed.end(),
+                    [](const std::string& line) {
+                        return line.find(" loaded in part: its file is kept as it is.") != std::string::npos;
+                    }));
+                EXPECT_EQ(told, c.partly ? 1u : 0u) << ::testing::PrintToString(printed);
+                if (c.partly)
+                {
+                    EXPECT_NE(std::find(printed.begin(), printed.end(), ">" + std::string(c.partly)),
+                              printed.end())
+                        << ::testing::PrintToString(printed);
+                }
             }
             else
             {
@@ -277,7 +295,7 @@ TEST_F(ProfileMenuTest, LoadAndNewSayTheSameOfAProfileReadInPart)
                  m_world->MessagesTo("MessageWindowMenu", MSG_SendTextMessage))
                 said.push_back(message.data.GetString());
             const std::string loaded = "Profile " + std::string(c.name) + " loaded.";
-            EXPECT_EQ(said, c.partly ? Strings({c.partly}) : load ? Strings() : Strings({loaded}));
+            EXPECT_EQ(said, c.partly ? Strings({c.partly}) : road != "New" ? Strings() : Strings({loaded}));
             EXPECT_EQ(Current(), std::string(c.name) + ".xml");
             EXPECT_EQ(m_world->Game().GetProfile()->unlockedRooms, c.rooms);
             EXPECT_EQ(m_world->Game().GetSettings().m_roomMap.at("A.xml").locked, c.rooms.empty());

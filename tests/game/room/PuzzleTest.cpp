@@ -330,8 +330,16 @@ TEST(Puzzle, ReloadResetAndStartRebuildAndTheRoomRestoresTheEditingConditions)
     EXPECT_NE(puzzle->GetObjectives()[0].gobID, objective) << "made again from the file";
     EXPECT_EQ(puzzle->GetObjectiveMask(), 1u);
     world.Frame();
-    // ... and a puzzle never saved stays empty.
+    // ... without a file name of its own, from the file the room read it from ...
     puzzle->SetFileName("");
+    puzzle->SetTotalBudget(99);
+    room->ReloadPuzzle(0);
+    EXPECT_EQ(puzzle->GetTotalBudget(), 4);
+    EXPECT_EQ(puzzle->GetQuorbIDs().size(), 1u);
+    EXPECT_EQ(puzzle->GetObjectives().size(), 1u);
+    world.Frame();
+    // ... and a puzzle of neither, never saved, stays empty.
+    puzzle->SetLoadedFileName("");
     room->ReloadPuzzle(0);
     EXPECT_TRUE(puzzle->GetQuorbIDs().empty());
     EXPECT_TRUE(puzzle->GetObjectives().empty());
