@@ -65,7 +65,7 @@ TEST_F(LuaUtilTest, EndlessScriptsAreStoppedByTheBudget)
         {"Nested.lua", "RunInner()\nwhile true do end\n"},
     };
     WriteFile("Inner.lua", "INNER_RAN = 1\n");
-    LuaUtil::Instance().RegisterFunction("RunInner", &RunInner);
+    LuaUtil::Instance().RegisterFunction("RunInner", &RunInner, {});
     LuaUtil& lua = LuaUtil::Instance();
     const int top = lua.GetStackTop();
     for (const auto& c : cases)
@@ -303,7 +303,7 @@ TEST_F(LuaUtilTest, ASigtermWhileAScriptRunsStopsIt)
     struct sigaction before = {};
     ASSERT_EQ(0, ::sigaction(SIGTERM, &counting, &before));
     LuaUtil& lua = LuaUtil::Instance();
-    lua.RegisterFunction("AskToEnd", &AskToEnd);
+    lua.RegisterFunction("AskToEnd", &AskToEnd, {});
     const char* const scripts[] = {
         "N = 0 AskToEnd() while true do N = N + 1 end",          // the count hook
         "N = 0 AskToEnd() local s = string.rep('', 2^30) N = 1", // a charge before work in C
@@ -340,7 +340,7 @@ TEST_F(LuaUtilTest, ASigtermWhileAScriptRunsStopsIt)
 
     // One backtracking search takes seconds in C and never looks at the request: once the grace
     // is over the program ends all the same, though the handler before the run only counted it.
-    lua.RegisterFunction("AskToEndDuringTheNextCall", &AskToEndDuringTheNextCall);
+    lua.RegisterFunction("AskToEndDuringTheNextCall", &AskToEndDuringTheNextCall, {});
     WriteFile("Held.lua", "local s = string.rep('a', 80000) AskToEndDuringTheNextCall() "
                           "string.find(s, 'a*b')\n");
     EXPECT_EXIT(
@@ -375,8 +375,8 @@ TEST_F(LuaUtilTest, TheTimeTheGamesFunctionsTakeIsNotCounted)
 {
     const double previousLimit = LuaUtil::SetTimeLimit(0.2);
     LuaUtil& lua = LuaUtil::Instance();
-    lua.RegisterFunction("TakeAWhile", &TakeAWhile);
-    lua.RegisterFunction("RunLateInner", &RunLateInner);
+    lua.RegisterFunction("TakeAWhile", &TakeAWhile, {});
+    lua.RegisterFunction("RunLateInner", &RunLateInner, {});
     // 1.6 s in the game's function: past the limit and the second after it, were they counted.
     WriteFile("Patient.lua", "PATIENT = 0 for i = 1, 4 do TakeAWhile() PATIENT = i end\n");
     EXPECT_TRUE(lua.RunScript("Patient.lua"));
