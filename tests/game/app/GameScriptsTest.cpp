@@ -14,6 +14,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using gametest::GameTestSetup;
@@ -63,19 +64,17 @@ TEST(GameScriptsTest, ATextLongerThanTheGameCanShowOrOpenIsRefusedBeforeTheFunct
         }
         const std::string script = atStart ? "Startup.lua" : "Long.lua";
         EXPECT_EQ(LuaUtil::Instance().GetDouble("LONG_TEXTS_DONE"), 1.0);
-        const std::string tail = "; its calls with such an argument do nothing in this run";
-        EXPECT_EQ(log.CountOf(": Console: argument "), 1u) << log.Text();
-        EXPECT_TRUE(log.Contains(script +
-                                 ": Console: argument 1 holds 8388608 bytes, more than the 159 of the "
-                                 "longest line the console shows whole" +
-                                 tail))
-            << log.Text();
-        EXPECT_EQ(log.CountOf(": CreateConsole: argument "), 1u) << log.Text();
-        EXPECT_TRUE(log.Contains(script +
-                                 ": CreateConsole: argument 1 holds 8388608 bytes, more than the 255 of "
-                                 "the longest texture name the game opens" +
-                                 tail))
-            << log.Text();
+        // One line a function, for the first of its calls with a text past the bound.
+        for (const auto& refusal :
+             {std::make_pair("Console", "the 159 of the longest line the console shows whole"),
+              std::make_pair("CreateConsole", "the 255 of the longest texture name the game opens")})
+        {
+            const std::string said = std::string(": ") + refusal.first + ": argument ";
+            EXPECT_EQ(log.CountOf(said), 1u) << log.Text();
+            EXPECT_TRUE(log.Contains(script + said + "1 holds 8388608 bytes, more than " + refusal.second +
+                                     "; its calls with such an argument do nothing in this run"))
+                << log.Text();
+        }
         // The 255-byte name reached the menu factory, which says why it builds nothing: the
         // templates are not loaded yet at start, the menus exist already in play.
         EXPECT_EQ(log.CountOf("CreateConsole: there is no \"2DArchetype\" archetype") +
