@@ -2,15 +2,19 @@
 
 #include "platform/log.h"
 
-#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <mutex>
+#include <string>
 #include <thread>
 
+#include <pthread.h>
 #include <semaphore.h>
 #include <signal.h>
 #include <sys/time.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace plat
@@ -22,19 +26,43 @@ volatile std::sig_atomic_t s_signal = 0; // the request's signal
 volatile std::sig_atomic_t s_watching = 0;
 long s_graceMicroseconds = 500000;
 struct sigaction s_previousAlarm;
-struct itimerval s_previousTimer;          // what the timer held before the watch: another's (a fuzzer's)
-volatile std::sig_atomic_t s_deadline = 0; // the timer holds the work's deadline
-std::atomic<TerminationWatch::DeadlineWords> s_words{nullptr};
+struct itimerval s_previousTimer; // what the grace timer held before the watch: another's (a fuzzer's)
 
-// The thread that writes the deadline's line and ends the program: the signal handler only wakes
-// it, for a line goes through the log (locks, memory) and the handler may have interrupted
-// anything. One per process: a child made by fork has none until it arms a deadline. It takes no
-// signals, and its first steps are over before the deadline it was started for is armed, so a
-// program that measures what each of its steps runs (a fuzzer) finds them in the same step on
-// every run, not in whichever step the thread happened to start in.
-sem_t s_deadlinePassed;
+// The deadline, on the processor-time clock of the thread that set it: its timer wakes the
+// writer below with a signal sent to that thread alone, which blocks every signal and waits for
+// this one, so no handler of the program's, nor another's timer, ever sees it. The lock is the
+// work's while it sets or stops the deadline, and the writer's from the moment it finds the
+// deadline passed until the program has ended.
+std::mutex s_deadlineLock;
+struct Deadline
+{
+    bool armed = false;
+    timespec at{}; // on the clock below
+    TerminationWatch::DeadlineWords words = nullptr;
+    unsigned long long work = 0;
+    // The timer, made in one process for one thread's clock: a child made by fork has none, and
+    // a deadline set from another thread needs one on that thread's clock.
+    timer_t timer{};
+    clockid_t clock{};
+    pid_t timerProcess = 0;
+    pid_t timerThread = 0;
+} s_deadline;
+
+// The thread that writes the deadline's line and ends the program: a line goes through the log
+// (locks, memory), which no signal handler may touch. One per process: a child made by fork has
+// none until it arms a deadline. It takes no signals but the deadline's, which it waits for, and
+// its first steps are over before the deadline it was started for is armed, so a program that
+// measures what each of its steps runs (a fuzzer) finds them in the same step on every run, not
+// in whichever step the thread happened to start in.
 sem_t s_writerStarted;
 pid_t s_writerProcess = 0;
+pid_t s_writerThread = 0;
+
+// The signal of the deadline's timer, of those the C library leaves to programs.
+int DeadlineSignal()
+{
+    return SIGRTMIN + 2;
+}
 
 // The signals watched, and their handlers before the watch.
 constexpr int kSignals[] = {SIGTERM, SIGINT};
@@ -59,17 +87,21 @@ void SetGraceTimer(long microseconds)
     ::setitimer(ITIMER_REAL, &timer, nullptr);
 }
 
-void WriteDeadlineWords()
+bool NotBefore(const timespec& a, const timespec& b)
 {
-    // Said started and waiting with nothing between the two: the thread's steps before it waits
-    // are all before the word.
-    ::sem_post(&s_writerStarted);
-    int waited = ::sem_wait(&s_deadlinePassed);
-    while (waited != 0 && errno == EINTR)
-        waited = ::sem_wait(&s_deadlinePassed);
-    const TerminationWatch::DeadlineWords words = s_words.load();
-    const std::string line =
-        words ? words() : "TerminationWatch: the work ran past its deadline; the program ends";
+    return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec >= b.tv_nsec;
+}
+
+// Whether the armed deadline has passed on its thread's clock (held: s_deadlineLock). A wake-up
+// for a deadline stopped or moved since its timer fired finds it has not.
+bool DeadlinePassed()
+{
+    timespec now{};
+    return s_deadline.armed && ::clock_gettime(s_deadline.clock, &now) == 0 && NotBefore(now, s_deadline.at);
+}
+
+void WriteLine(const std::string& line)
+{
     WriteLogLine(line);
     const std::string shown = line + "\n";
     for (std::size_t at = 0; at < shown.size();)
@@ -81,7 +113,32 @@ void WriteDeadlineWords()
             break;
         at += static_cast<std::size_t>(written);
     }
-    std::_Exit(EXIT_FAILURE);
+}
+
+void WriteDeadlineWords()
+{
+    s_writerThread = ::gettid();
+    sigset_t deadline;
+    sigemptyset(&deadline);
+    sigaddset(&deadline, DeadlineSignal());
+    // Said started and waiting with nothing between the two: the thread's steps before it waits
+    // are all before the word.
+    ::sem_post(&s_writerStarted);
+    for (;;)
+    {
+        if (::sigwaitinfo(&deadline, nullptr) < 0)
+            continue;
+        std::unique_lock<std::mutex> hold(s_deadlineLock);
+        if (!DeadlinePassed())
+            continue;
+        const std::string line = s_deadline.words ? s_deadline.words(s_deadline.work)
+                                                  : "TerminationWatch: the work ran past its deadline; the "
+                                                    "program ends";
+        if (line.empty())
+            continue;
+        WriteLine(line);
+        std::_Exit(EXIT_FAILURE);
+    }
 }
 
 void StartDeadlineWriter()
@@ -89,7 +146,6 @@ void StartDeadlineWriter()
     if (s_writerProcess == ::getpid())
         return;
     s_writerProcess = ::getpid();
-    ::sem_init(&s_deadlinePassed, 0, 0);
     ::sem_init(&s_writerStarted, 0, 0);
     // The thread inherits the signal mask it is made with: every signal blocked.
     sigset_t all;
@@ -101,6 +157,43 @@ void StartDeadlineWriter()
     while (::sem_wait(&s_writerStarted) != 0 && errno == EINTR)
     {
     }
+}
+
+// The deadline's timer on the calling thread's processor-time clock, made when this process or
+// thread has none (held: s_deadlineLock); false when the system gives none.
+bool DeadlineTimer()
+{
+    const pid_t process = ::getpid();
+    const pid_t thread = ::gettid();
+    if (s_deadline.timerProcess == process && s_deadline.timerThread == thread)
+        return true;
+    if (s_deadline.timerProcess == process)
+        ::timer_delete(s_deadline.timer);
+    s_deadline.timerProcess = 0;
+    clockid_t clock{};
+    if (::pthread_getcpuclockid(::pthread_self(), &clock) != 0)
+        return false;
+    struct sigevent event;
+    std::memset(&event, 0, sizeof event);
+    event.sigev_notify = SIGEV_THREAD_ID;
+    event.sigev_signo = DeadlineSignal();
+    event._sigev_un._tid = s_writerThread; // the C library's name for the thread the signal goes to
+    if (::timer_create(clock, &event, &s_deadline.timer) != 0)
+        return false;
+    s_deadline.clock = clock;
+    s_deadline.timerProcess = process;
+    s_deadline.timerThread = thread;
+    return true;
+}
+
+// (held: s_deadlineLock)
+void StopDeadline()
+{
+    s_deadline.armed = false;
+    if (s_deadline.timerProcess != ::getpid())
+        return;
+    const struct itimerspec none = {};
+    ::timer_settime(s_deadline.timer, 0, &none, nullptr);
 }
 } // namespace
 
@@ -147,8 +240,11 @@ TerminationWatch::~TerminationWatch()
             now.sa_sigaction == &TerminationWatch::OnSignal)
             ::sigaction(kSignals[i], &s_previous[i], nullptr);
     }
+    {
+        const std::lock_guard<std::mutex> hold(s_deadlineLock);
+        StopDeadline();
+    }
     s_watching = 0;
-    s_deadline = 0;
     SetGraceTimer(0);
     ::sigaction(SIGALRM, &s_previousAlarm, nullptr);
     ::setitimer(ITIMER_REAL, &s_previousTimer, nullptr);
@@ -172,43 +268,40 @@ long TerminationWatch::SetGrace(long microseconds)
     return before;
 }
 
-void TerminationWatch::SetDeadline(long microseconds, DeadlineWords words)
+void TerminationWatch::SetDeadline(long microseconds, DeadlineWords words, unsigned long long work)
 {
     if (!s_watching)
         return;
-    s_words = words;
+    const std::lock_guard<std::mutex> hold(s_deadlineLock);
     if (microseconds <= 0)
     {
-        s_deadline = 0;
-        if (!s_requested)
-            SetGraceTimer(0);
+        StopDeadline();
         return;
     }
     StartDeadlineWriter();
-    s_deadline = 1;
-    if (s_requested)
+    timespec now{};
+    if (!DeadlineTimer() || ::clock_gettime(s_deadline.clock, &now) != 0)
         return;
-    SetGraceTimer(microseconds);
-    // A request that came meanwhile armed its grace, which the deadline must not put off.
-    if (s_requested)
-        SetGraceTimer(s_graceMicroseconds);
+    struct itimerspec timer = {};
+    timer.it_value.tv_sec = now.tv_sec + microseconds / 1000000;
+    timer.it_value.tv_nsec = now.tv_nsec + microseconds % 1000000 * 1000;
+    if (timer.it_value.tv_nsec >= 1000000000)
+    {
+        timer.it_value.tv_sec += 1;
+        timer.it_value.tv_nsec -= 1000000000;
+    }
+    s_deadline.at = timer.it_value;
+    s_deadline.words = words;
+    s_deadline.work = work;
+    s_deadline.armed = ::timer_settime(s_deadline.timer, TIMER_ABSTIME, &timer, nullptr) == 0;
 }
 
 void TerminationWatch::OnGraceOver(int)
 {
-    if (!s_watching)
+    if (!s_watching || !s_requested)
         return;
-    if (s_requested)
-    {
-        ::signal(s_signal, SIG_DFL);
-        ::raise(s_signal);
-        return;
-    }
-    if (s_deadline)
-    {
-        s_deadline = 0;
-        ::sem_post(&s_deadlinePassed);
-    }
+    ::signal(s_signal, SIG_DFL);
+    ::raise(s_signal);
 }
 
 void TerminationWatch::OnSignal(int signal, siginfo_t* info, void* context)

@@ -1,6 +1,5 @@
 #include "common/LuaIoLibrary.h"
 
-#include "common/LuaRunBudget.h"
 #include "common/LuaUtil.h"
 
 #include "platform/files.h"
@@ -11,8 +10,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -33,6 +36,11 @@ struct Run
     std::size_t refusals = 0;
 } s_run;
 
+// The files scripts have open to write, for FlushFiles on another thread: a file joins when it
+// opens and leaves as it closes, under the lock, so the other thread never meets a closed one.
+std::mutex s_writtenLock;
+std::vector<std::FILE*> s_written;
+
 // A name as a refusal shows it: a name far past any the file system takes is cut.
 constexpr std::size_t kShownNameBytes = 255;
 
@@ -42,10 +50,7 @@ std::string Megabytes(std::uint64_t bytes)
 }
 
 // nil and the reason, as io.open gives a failure; a refusal of the rules (`logged`) is logged
-// while the run has logged fewer than kLoggedRefusals. The one place here that pushes while C++
-// objects live (`why` and the caller's strings it came from): the push is quiet, for a stop's
-// refused allocation would leave them by a long jump, undestroyed. Everywhere else the library
-// keeps no C++ object alive across a Lua call that may allocate or raise an error.
+// while the run has logged fewer than kLoggedRefusals.
 int Fail(lua_State* L, const char* road, const std::string& why, bool logged)
 {
     if (logged && ++s_run.refusals <= LuaIoLibrary::kLoggedRefusals)
@@ -56,7 +61,6 @@ int Fail(lua_State* L, const char* road, const std::string& why, bool logged)
         plat::WriteLogLine("LuaUtil: " + (s_run.script.empty() ? std::string("a script") : s_run.script) +
                            ": " + said + "; the script is given nil and this reason");
     }
-    const LuaRunBudget::Quiet quiet;
     lua_pushnil(L);
     lua_pushlstring(L, why.data(), why.size());
     return 2;
@@ -159,6 +163,11 @@ bool PushOpened(lua_State* L, int index, const char* mode, const char* road)
     std::string why;
     bool refused = false;
     *slot = OpenNamed(name, length, mode, why, refused);
+    if (*slot && !IsReadMode(mode))
+    {
+        const std::lock_guard<std::mutex> hold(s_writtenLock);
+        s_written.push_back(*slot);
+    }
     if (*slot)
         return true;
     Fail(L, road, why, refused);
@@ -212,6 +221,31 @@ std::FILE* OpenHandle(lua_State* L)
     return *slot;
 }
 
+// What closes the handles of io's environment (its "__close", which io's close and the handles'
+// finaliser call), as io's own does, and takes the file out of those FlushFiles writes out.
+int CloseFile(lua_State* L)
+{
+    auto** slot = static_cast<std::FILE**>(luaL_checkudata(L, 1, LUA_FILEHANDLE));
+    bool closed = false;
+    int error = 0;
+    {
+        const std::lock_guard<std::mutex> hold(s_writtenLock);
+        s_written.erase(std::remove(s_written.begin(), s_written.end(), *slot), s_written.end());
+        closed = std::fclose(*slot) == 0;
+        error = errno;
+        *slot = nullptr;
+    }
+    if (closed)
+    {
+        lua_pushboolean(L, 1);
+        return 1;
+    }
+    lua_pushnil(L);
+    lua_pushstring(L, std::strerror(error));
+    lua_pushinteger(L, error);
+    return 3;
+}
+
 // file:lines()
 int HandleLines(lua_State* L)
 {
@@ -243,8 +277,7 @@ int Lines(lua_State* L)
 // read takes from the file counts, a line's end and the blanks before a number too. Each format
 // below reads at most `allowed` bytes (one more to see whether the file goes on; a number at most
 // kNumberBytes past it), pushes its value and says whether it got one; `pastCap` says it would
-// have taken more than `allowed`. None holds anything that needs destroying, for a memory error
-// leaves it by a long jump.
+// have taken more than `allowed`.
 constexpr unsigned kNumberBytes = 400; // the longest text of a number read, far more than any has
 
 bool TestEnd(lua_State* L, std::FILE* file)
@@ -598,6 +631,8 @@ void LuaIoLibrary::Confine(lua_State* L)
     lua_getfield(L, io, "open");
     lua_getfenv(L, -1);
     const int environment = lua_gettop(L);
+    lua_pushcfunction(L, &CloseFile);
+    lua_setfield(L, environment, "__close");
 
     const struct
     {
@@ -676,4 +711,22 @@ void LuaIoLibrary::EndRun()
                            std::to_string(s_run.refusals - kLoggedRefusals) +
                            " more refusals of its io library are not shown");
     s_run = Run();
+}
+
+void LuaIoLibrary::FlushFiles()
+{
+    // The script's thread holds the lock only to open or close a file; a few milliseconds at most.
+    std::unique_lock<std::mutex> hold(s_writtenLock, std::defer_lock);
+    for (int tries = 0; !hold.try_lock(); ++tries)
+    {
+        if (tries == 100)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    for (std::FILE* file : s_written)
+        if (::ftrylockfile(file) == 0)
+        {
+            std::fflush(file);
+            ::funlockfile(file);
+        }
 }

@@ -55,4 +55,9 @@ public:
     // allowance starts anew, and at its end one line counts the refusals that were not logged.
     static void StartRun(const std::string& script);
     static void EndRun();
+
+    // Writes out what the files scripts opened to write still hold in their buffers, from any
+    // thread (the termination watch's, before the program ends on a script that ran too long). A
+    // file another thread is using at that moment is left as it is, not waited for.
+    static void FlushFiles();
 };

@@ -1,5 +1,6 @@
 #include "common/LuaRunBudget.h"
 
+#include "common/LuaIoLibrary.h"
 #include "common/LuaRunClock.h"
 #include "common/LuaUtil.h"
 #include "platform/termination_watch.h"
@@ -10,6 +11,8 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <utility>
 
 namespace
 {
@@ -57,7 +60,8 @@ struct Budget
     long long limit = 100000000;
     double seconds = 2.0; // the time limit
     Stop stop = Stop::None;
-    int runs = 0;            // RunScript calls under way, nested ones included
+    int runs = 0;                   // RunScript calls under way, nested ones included
+    unsigned long long started = 0; // outermost runs started, the one under way included
     bool loading = false;    // RunScript compiling its script, which may take as much memory as running it
     bool collecting = false; // RunScript collecting the garbage earlier runs left
     std::string script;      // the outermost run's script, for the log
@@ -65,29 +69,46 @@ struct Budget
     long long lastHook = 0; // the clock's nanoseconds at the last count hook
     long long read = 0;     // the clock's nanoseconds when it was last read
     unsigned unread = 0;    // looks since, that did not read it
-    bool quiet = false;     // no stop refuses memory: C++ objects are alive (LuaRunBudget::Quiet)
     // The library function the run called last, while it may still be running (a static name, or
     // null): read by the termination watch's thread when the run's deadline passes.
     std::atomic<const char*> calling{nullptr};
 } s_budget;
+
+// What the termination watch's thread reads of the outermost run under way when the run's
+// deadline passes, under the lock: its number (0 while none runs), its script and its limit.
+struct Guard
+{
+    std::mutex lock;
+    unsigned long long run = 0;
+    std::string script;
+    double seconds = 0;
+} s_guard;
 
 long long LimitNanoseconds()
 {
     return static_cast<long long>(s_budget.seconds * 1e9);
 }
 
-// The one line the program ends on when a call into C still runs kOverrunSeconds past the limit.
-std::string OverrunWords()
+// The one line the program ends on when a call into C still runs kOverrunSeconds past the limit
+// (on the termination watch's thread), after the script's files are written out; none when `run`
+// is no longer the run under way.
+std::string OverrunWords(unsigned long long run)
 {
+    const std::lock_guard<std::mutex> hold(s_guard.lock);
+    if (run == 0 || run != s_guard.run)
+        return std::string();
+    LuaIoLibrary::FlushFiles();
     const char* calling = s_budget.calling.load();
-    return "LuaUtil::RunScript: " + s_budget.script + ": did not finish: ran past " +
-           SecondsText(s_budget.seconds) + " s, and " + (calling ? calling : "a call into C") +
-           " still ran " + SecondsText(LuaUtil::kOverrunSeconds) +
-           " s later, where no script can be stopped; the game ends";
+    return "LuaUtil::RunScript: " + s_guard.script + ": did not finish: ran past " +
+           SecondsText(s_guard.seconds) + " s, and " + (calling ? calling : "a call into C") + " still ran " +
+           SecondsText(LuaUtil::kOverrunSeconds) + " s later, where no script can be stopped; the game ends";
 }
 
 // The termination watch's deadline follows the clock: the limit and kOverrunSeconds, less what
-// the run spent, and none while the clock does not count.
+// the run spent, and none while the clock does not count. It is measured on the processor time of
+// the script's thread, which is never more than the time that passes: a deadline passed so is one
+// the run itself spent, in a call that never looks at its clock, not one a stopped or starved
+// process let pass.
 void ArmDeadline()
 {
     if (!s_budget.clock.Counting())
@@ -97,7 +118,7 @@ void ArmDeadline()
     }
     const long long left = LimitNanoseconds() + static_cast<long long>(LuaUtil::kOverrunSeconds * 1e9) -
                            s_budget.clock.SpentNanoseconds();
-    plat::TerminationWatch::SetDeadline(std::max(1000LL, left / 1000), &OverrunWords);
+    plat::TerminationWatch::SetDeadline(std::max(1000LL, left / 1000), &OverrunWords, s_budget.started);
 }
 
 // The clock is read at every look that asks (`readClock`: a count hook, a piece of a compile, a
@@ -118,7 +139,6 @@ void BudgetHook(lua_State* L, lua_Debug*)
         return;
     }
     const int interval = lua_gethookcount(L);
-    s_budget.quiet = false;
     if (s_budget.stop == Stop::None)
         s_budget.used += interval;
     s_budget.calling.store(nullptr, std::memory_order_relaxed);
@@ -138,16 +158,6 @@ void BudgetHook(lua_State* L, lua_Debug*)
         lua_sethook(L, &BudgetHook, LUA_MASKCOUNT, next);
 }
 } // namespace
-
-LuaRunBudget::Quiet::Quiet() : m_was(s_budget.quiet)
-{
-    s_budget.quiet = true;
-}
-
-LuaRunBudget::Quiet::~Quiet()
-{
-    s_budget.quiet = m_was;
-}
 
 long long LuaRunBudget::SetInstructionBudget(long long instructions)
 {
@@ -211,8 +221,7 @@ void* LuaRunBudget::Allocate(void* user, void* block, std::size_t oldSize, std::
         if (s_budget.runs > 0)
             s_budget.used +=
                 kAllocationCost + static_cast<long long>((newSize - oldSize) / kBytesPerInstruction);
-        if ((s_budget.runs > 0 || s_budget.loading) && s_budget.clock.Counting() && !s_budget.quiet &&
-            Noticed(false))
+        if ((s_budget.runs > 0 || s_budget.loading) && s_budget.clock.Counting() && Noticed(false))
             return nullptr;
     }
     void* grown = std::realloc(block, newSize);
@@ -223,11 +232,17 @@ void* LuaRunBudget::Allocate(void* user, void* block, std::size_t oldSize, std::
 
 void LuaRunBudget::StartOutermost(const std::string& script)
 {
+    ++s_budget.started;
+    {
+        const std::lock_guard<std::mutex> hold(s_guard.lock);
+        s_guard.run = s_budget.started;
+        s_guard.script = script;
+        s_guard.seconds = s_budget.seconds;
+    }
     s_budget.used = 0;
     s_budget.stop = Stop::None;
     s_budget.script = script;
     s_budget.unread = 0;
-    s_budget.quiet = false;
     s_budget.clock.Start();
     ArmDeadline();
 }
@@ -236,6 +251,13 @@ void LuaRunBudget::EndOutermost()
 {
     s_budget.clock.Stop();
     s_budget.calling.store(nullptr, std::memory_order_relaxed);
+    const std::lock_guard<std::mutex> hold(s_guard.lock);
+    s_guard.run = 0;
+}
+
+LuaRunClock::Source LuaRunBudget::SetClockSource(LuaRunClock::Source source)
+{
+    return s_budget.clock.SetSource(std::move(source));
 }
 
 const std::string& LuaRunBudget::Script()

@@ -1,11 +1,14 @@
 // The budget of the script run under way (LuaUtil::RunScript) and the looks at it: the
 // instructions the run may take and has taken (counted by the count hook, the allocator and the
-// charges), its wall-clock time limit (the run's LuaRunClock) with the termination watch's
-// deadline that follows it, and why it stopped. Once stopped, every further instruction fails,
-// and every allocation, so no pcall inside the script can catch the stop and carry on. The state
-// is the process's, as the interpreter is: LuaUtil runs the scripts and owns the interpreter, and
-// its functions for the budget (SetInstructionBudget, ChargeWork...) come here.
+// charges), its wall-clock time limit (the run's LuaRunClock), the termination watch's deadline
+// that guards it on the processor time of the script's thread, and why it stopped. Once stopped, every
+// further instruction of the thread that noticed fails, and every allocation, and the stop goes on through
+// every protected call and resume (LuaProtectedCalls), so no thread of the script carries on. The state is
+// the process's, as the interpreter is: LuaUtil runs the scripts and owns the interpreter, and its functions
+// for the budget (SetInstructionBudget, ChargeWork...) come here.
 #pragma once
+
+#include "common/LuaRunClock.h"
 
 #include <cstddef>
 #include <string>
@@ -15,23 +18,6 @@ struct lua_State;
 class LuaRunBudget
 {
 public:
-    // While a Quiet lives, a stop refuses no memory: a refusal is a long jump out of the code that
-    // asked, past the destructors of its C++ objects. C++ code that pushes a value while such an
-    // object lives (a message made in a std::string) holds one around the push alone, for no stop
-    // is noticed while it lives; the next look notices it. Should a refusal of the memory limit
-    // jump past it, the next count hook and the next outermost run clear the flag.
-    class Quiet
-    {
-    public:
-        Quiet();
-        ~Quiet();
-        Quiet(const Quiet&) = delete;
-        Quiet& operator=(const Quiet&) = delete;
-
-    private:
-        bool m_was;
-    };
-
     // The limits (LuaUtil::SetInstructionBudget, SetTimeLimit): each returns the previous one.
     static long long SetInstructionBudget(long long instructions);
     static double SetTimeLimit(double seconds);
@@ -58,6 +44,10 @@ public:
     static bool ResumeClock();
     // Whether the clock counts the time now passing.
     static bool ClockCounting();
+    // Where the runs' clock reads the time (LuaRunClock::SetSource; an empty source: the
+    // machine's steady clock), set while no script runs; returns the one it replaces. Tests give
+    // it a clock they drive or scale.
+    static LuaRunClock::Source SetClockSource(LuaRunClock::Source source);
     // Puts the budget's count hook on `L`, the outermost run's thread, before its script runs.
     static void HookRun(lua_State* L);
     // Around the script's call, nested runs too: counts the runs under way.

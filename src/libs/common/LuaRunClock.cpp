@@ -1,11 +1,33 @@
 #include "common/LuaRunClock.h"
 
+#include <chrono>
+#include <utility>
+
+long long LuaRunClock::SteadyNanoseconds()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+LuaRunClock::Source LuaRunClock::SetSource(Source source)
+{
+    Source previous = std::move(m_source);
+    m_source = std::move(source);
+    return previous;
+}
+
+long long LuaRunClock::Now() const
+{
+    return m_source ? m_source() : SteadyNanoseconds();
+}
+
 void LuaRunClock::Start()
 {
     m_timing = true;
     m_counting = true;
-    m_counted = Clock::duration::zero();
-    m_since = Clock::now();
+    m_counted = 0;
+    m_since = Now();
 }
 
 void LuaRunClock::Stop()
@@ -16,15 +38,14 @@ void LuaRunClock::Stop()
 
 long long LuaRunClock::SpentNanoseconds() const
 {
-    const Clock::duration spent = m_counting ? m_counted + (Clock::now() - m_since) : m_counted;
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(spent).count();
+    return m_counting ? m_counted + (Now() - m_since) : m_counted;
 }
 
 bool LuaRunClock::Pause()
 {
     if (!m_counting)
         return false;
-    m_counted += Clock::now() - m_since;
+    m_counted += Now() - m_since;
     m_counting = false;
     return true;
 }
@@ -33,7 +54,7 @@ bool LuaRunClock::Resume()
 {
     if (!m_timing || m_counting)
         return false;
-    m_since = Clock::now();
+    m_since = Now();
     m_counting = true;
     return true;
 }

@@ -1,14 +1,26 @@
 // The wall-clock time one outermost script run spends in its own work, its compile and its run:
 // the interpreter's and the standard library's time, less the time the game's functions take
 // while the script calls them (the clock stops for them, and counts again for a script run from
-// inside one). LuaUtil owns the one clock of its runs; nothing else reads it.
+// inside one). LuaRunBudget owns the one clock of the runs; nothing else reads it. It reads the
+// time from its source: steady_clock in the game; a test gives one it drives (time that passes
+// only when the test says, so a count or an order of events is the same on every machine) or
+// one that runs faster or slower than the machine's.
 #pragma once
 
-#include <chrono>
+#include <functional>
 
 class LuaRunClock
 {
 public:
+    // Where the clock reads the time: nanoseconds since a fixed point, never going back.
+    using Source = std::function<long long()>;
+    // steady_clock's nanoseconds: the game's source.
+    static long long SteadyNanoseconds();
+
+    // Reads `source` from now on (an empty one: SteadyNanoseconds), and returns the one it
+    // replaces; set it while no run is timed, for a run measures from its start on one source.
+    Source SetSource(Source source);
+
     // Times a new run, counting from now.
     void Start();
     // Times no run.
@@ -24,10 +36,11 @@ public:
     bool Resume();
 
 private:
-    using Clock = std::chrono::steady_clock;
+    long long Now() const;
 
+    Source m_source; // empty: SteadyNanoseconds
     bool m_timing = false;
     bool m_counting = false;
-    Clock::duration m_counted{};
-    Clock::time_point m_since{};
+    long long m_counted = 0; // nanoseconds counted before m_since
+    long long m_since = 0;   // the source's reading when the clock last started counting
 };

@@ -1,6 +1,7 @@
 #include "common/LuaUtil.h"
 
 #include "common/LuaIoLibrary.h"
+#include "common/LuaProtectedCalls.h"
 #include "common/LuaRunBudget.h"
 #include "common/LuaWorkCharges.h"
 #include "platform/files.h"
@@ -128,7 +129,6 @@ bool ChunkFits(lua_State* L, std::size_t length)
     const std::uint64_t limit = plat::DataFileLimit(plat::DataKind::Script);
     if (length <= limit)
         return true;
-    // Made without an object that a refused allocation's long jump would leave undestroyed.
     char why[96];
     std::snprintf(why, sizeof why, "the chunk is more than the %llu bytes a script may hold",
                   static_cast<unsigned long long>(limit));
@@ -188,18 +188,14 @@ int LoadScriptFile(lua_State* L, const char* name, const char* what, bool& allow
 {
     allowed = true;
     std::string text, why;
-    // The messages are made while the strings live: no stop refuses their memory meanwhile, for
-    // the refusal's long jump would leave the strings undestroyed.
     if (!ReadScriptFile(name, text, why, found))
     {
-        const LuaRunBudget::Quiet quiet;
         lua_pushstring(L, why.c_str());
         return LUA_ERRFILE;
     }
     if (IsPrecompiled(text))
     {
         allowed = false;
-        const LuaRunBudget::Quiet quiet;
         lua_pushfstring(L, "%s: %s", name, kPrecompiledRefused);
         return LUA_ERRSYNTAX;
     }
@@ -298,34 +294,6 @@ int SafeLoad(lua_State* L)
     const int status = LoadChunk(L, text, length, chunkName);
     LuaRunBudget::SetCalling(nullptr);
     return LoadResult(L, status);
-}
-
-// xpcall that runs its handler after the failed call has unwound, as an ordinary call. Lua runs
-// a real error handler with hooks off, where no budget could end an endless handler; scripts
-// have no debug library, so a handler could not look at the failed call's stack anyway.
-int SafeXpcall(lua_State* L)
-{
-    luaL_checkany(L, 2);
-    lua_settop(L, 2);
-    lua_pushvalue(L, 1);
-    if (lua_pcall(L, 0, LUA_MULTRET, 0) == 0)
-    {
-        lua_pushboolean(L, 1);
-        lua_replace(L, 1); // true, the handler's slot now unused, the results
-        lua_remove(L, 2);
-        return lua_gettop(L);
-    }
-    // 3: the error; call the handler with it.
-    lua_pushvalue(L, 2);
-    lua_insert(L, 3);
-    if (lua_pcall(L, 1, 1, 0) != 0)
-    {
-        lua_pop(L, 1);
-        lua_pushstring(L, "error in error handling");
-    }
-    lua_pushboolean(L, 0);
-    lua_insert(L, -2);
-    return 2;
 }
 
 int SafeLoadFile(lua_State* L)
@@ -473,15 +441,17 @@ LuaUtil::LuaUtil() : m_state(nullptr)
         lua_pushstring(m_state, library.name);
         lua_call(m_state, 1, 0);
     }
-    // Loaders that refuse precompiled chunks replace the base library's, and an xpcall whose
-    // handler runs under the budget. "newproxy" goes: the collector runs its finalisers with hooks
-    // off, where no budget could end an endless loop.
+    // Loaders that refuse precompiled chunks replace the base library's. "newproxy" goes: the
+    // collector runs its finalisers with hooks off, where no budget could end an endless loop.
     const struct
     {
         const char* name;
         lua_CFunction function;
-    } loaders[] = {{"loadstring", SafeLoadString}, {"load", SafeLoad},     {"loadfile", SafeLoadFile},
-                   {"dofile", SafeDoFile},         {"xpcall", SafeXpcall}, {"newproxy", nullptr}};
+    } loaders[] = {{"loadstring", SafeLoadString},
+                   {"load", SafeLoad},
+                   {"loadfile", SafeLoadFile},
+                   {"dofile", SafeDoFile},
+                   {"newproxy", nullptr}};
     for (const auto& loader : loaders)
     {
         if (loader.function)
@@ -491,8 +461,10 @@ LuaUtil::LuaUtil() : m_state(nullptr)
         lua_setfield(m_state, LUA_GLOBALSINDEX, loader.name);
     }
     // The io library's roads that name a file go by the program's rules for files; the work the
-    // other libraries do in C is charged against the budget.
+    // other libraries do in C is charged against the budget; no protected call or resume catches
+    // a run's stop.
     LuaIoLibrary::Confine(m_state);
+    LuaProtectedCalls::Install(m_state);
     LuaWorkCharges::Install(m_state);
 }
 

@@ -70,27 +70,33 @@ public:
     // the script (the interpreter and the standard library; not the time the functions registered
     // here take, which their calls and arguments bound), 2 unless set; a script past it stops with "did not
     // finish: ran past 2 s". The run reads the clock at every count hook of every thread (more
-    // often where instructions are slow) and before each piece the compiler reads, and at every
-    // eighth allocation and charge, which look at the budget each time; once the run must stop,
-    // every allocation it asks for is refused. Not positive: a millisecond. Returns the previous
-    // limit.
+    // often where instructions are slow), before each piece the compiler reads and on the return
+    // from each function registered here, and at every eighth allocation and charge, which look
+    // at the budget each time; once the run must stop, every allocation it asks for is refused,
+    // and no pcall, xpcall or coroutine of the script catches the stop. Not positive: a
+    // millisecond. Returns the previous limit.
     static double SetTimeLimit(double seconds);
-    // One call into C that never looks (a pattern that backtracks, one huge compile) cannot be
-    // stopped from inside: when it still runs this long past the limit, the program ends with one
-    // line on standard output and in the log naming the script and the call. No save runs while
-    // a script does, so nothing is left half-written.
+    // A guard that no known script reaches (no standard function is a call into C that never
+    // looks: the pattern functions look while they match, the compiler between pieces of a chunk,
+    // and the rest are charged for their work before it): one call into C that never looked at
+    // the clock could not be stopped from inside, so when the script's thread has spent this long
+    // past the limit (its processor time: not while the process is stopped or waits for a
+    // processor, nor while a function registered here runs) still in the same run, the files the
+    // script writes are written out and the program ends with one line on standard output and in
+    // the log naming the script and the call. No save runs while a script does, so nothing is
+    // left half-written.
     static constexpr double kOverrunSeconds = 1.0;
 
     // For the C functions scripts call: counts `instructions` more against the running script's
     // budget, for work in C that no instruction of the script shows (a system call). The budget's
     // hook stops the script once it is spent, at most a thousand instructions on.
     static void ChargeInstructions(long long instructions);
-    // The same, before work in C that the call is about to do (LuaWorkCharges): when the charge
-    // spends the budget, the run is past its time limit, or the program was asked to end
-    // (SIGTERM) while the script runs, the script stops here with the budget's error, before the
-    // work. `what` (a name that lives as long as the program: "string.find") names the work in
-    // the line the program ends on, should it still run kOverrunSeconds past the limit. A Lua
-    // error: call it only where nothing needs destroying.
+    // The same, before work in C that the call is about to do or while it does it (LuaWorkCharges,
+    // LuaPatterns): when the charge spends the budget, the run is past its time limit, or the
+    // program was asked to end (SIGTERM) while the script runs, the script stops here with the
+    // budget's error. `what` (a name that lives as long as the program: "string.find") names the
+    // work in the line the program ends on, should it still run kOverrunSeconds past the limit.
+    // The error is a Lua error, which destroys the C++ objects of the frames it leaves.
     static void ChargeWork(lua_State* L, long long instructions, const char* what = nullptr);
     // Whether a script run by RunScript is running (its allocations held to kMaxMemoryBytes).
     static bool ScriptRunning();

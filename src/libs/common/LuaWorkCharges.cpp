@@ -1,5 +1,6 @@
 #include "common/LuaWorkCharges.h"
 
+#include "common/LuaPatterns.h"
 #include "common/LuaUtil.h"
 
 #include <lua.hpp>
@@ -8,9 +9,6 @@
 #include <cstddef>
 #include <cstring>
 
-// Every function here may end in a Lua error (a charge that spends the budget, a wrong argument,
-// the original's own): they hold nothing that needs destroying, for such an error leaves by a
-// long jump.
 namespace
 {
 // The most elements a table can hold within the memory limit, each taking at least 16 bytes: a
@@ -25,18 +23,20 @@ const char* Name(lua_State* L)
 }
 
 // Charges `instructions` (any size; none when not positive) and stops the script there when that
-// spends its budget or its time is over; `what` names the work.
-void Charge(lua_State* L, double instructions, const char* what)
+// spends its budget or its time is over; `what` names the work. Returns what it charged.
+long long Charge(lua_State* L, double instructions, const char* what)
 {
     const double most = 4e18;
-    LuaUtil::ChargeWork(
-        L, instructions > 0 ? static_cast<long long>(instructions < most ? instructions : most) : 0, what);
+    const long long charged =
+        instructions > 0 ? static_cast<long long>(instructions < most ? instructions : most) : 0;
+    LuaUtil::ChargeWork(L, charged, what);
+    return charged;
 }
 
 // The same for the stand-in that is running.
-void Charge(lua_State* L, double instructions)
+long long Charge(lua_State* L, double instructions)
 {
-    Charge(L, instructions, Name(L));
+    return Charge(L, instructions, Name(L));
 }
 
 // Calls the original (upvalue 1) with the call's arguments and gives back all its results.
@@ -92,18 +92,30 @@ double SearchStart(lua_State* L, int init, std::size_t length)
     return start;
 }
 
+// The pattern functions are our own matcher's (LuaPatterns), which takes what is charged here as
+// paid for its first steps and charges the rest as it goes.
+
 // string.find and string.match (s, pattern [, init [, plain]]): each place of the subject tried,
 // where the pattern may be compared up to its length (a plain search compares it whole).
-int Find(lua_State* L)
+long long ChargeSearch(lua_State* L)
 {
     std::size_t length = 0;
     std::size_t patternLength = 0;
     luaL_checklstring(L, 1, &length);
     luaL_checklstring(L, 2, &patternLength);
     const double places = static_cast<double>(length) - SearchStart(L, 3, length) + 1;
-    Charge(L,
-           places * (1 + static_cast<double>(patternLength) / 64) / 4 + static_cast<double>(patternLength));
-    return CallOriginal(L);
+    return Charge(L, places * (1 + static_cast<double>(patternLength) / 64) / 4 +
+                         static_cast<double>(patternLength));
+}
+
+int Find(lua_State* L)
+{
+    return LuaPatterns::Find(L, Name(L), ChargeSearch(L));
+}
+
+int Match(lua_State* L)
+{
+    return LuaPatterns::Match(L, Name(L), ChargeSearch(L));
 }
 
 // string.gmatch (s, pattern): the places its iterator will try, charged when it is made.
@@ -113,8 +125,8 @@ int Gmatch(lua_State* L)
     std::size_t patternLength = 0;
     luaL_checklstring(L, 1, &length);
     luaL_checklstring(L, 2, &patternLength);
-    Charge(L, static_cast<double>(length) + 1 + static_cast<double>(patternLength));
-    return CallOriginal(L);
+    return LuaPatterns::Gmatch(
+        L, Name(L), Charge(L, static_cast<double>(length) + 1 + static_cast<double>(patternLength)));
 }
 
 // string.gsub (s, pattern, repl [, n]): each place tried, and the replacement text where a string.
@@ -127,9 +139,10 @@ int Gsub(lua_State* L)
     std::size_t replacement = 0;
     if (lua_type(L, 3) == LUA_TSTRING)
         lua_tolstring(L, 3, &replacement);
-    Charge(L, 4 * (static_cast<double>(length) + 1) + static_cast<double>(patternLength) +
-                  static_cast<double>(replacement));
-    return CallOriginal(L);
+    return LuaPatterns::Gsub(L, Name(L),
+                             Charge(L, 4 * (static_cast<double>(length) + 1) +
+                                           static_cast<double>(patternLength) +
+                                           static_cast<double>(replacement)));
 }
 
 // string.format (format, ...): its format and the text of every argument it may copy or quote.
@@ -391,7 +404,7 @@ void LuaWorkCharges::Install(lua_State* L)
       string[] = {{"byte", "string.byte", &Byte},
                   {"char", "string.char", &PerArgument},
                   {"find", "string.find", &Find},
-                  {"match", "string.match", &Find},
+                  {"match", "string.match", &Match},
                   {"gmatch", "string.gmatch", &Gmatch},
                   {"gfind", "string.gfind", &Gmatch},
                   {"gsub", "string.gsub", &Gsub},

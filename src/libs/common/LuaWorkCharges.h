@@ -13,10 +13,11 @@
 // table.maxn counts as it walks. One instruction stands for about 2.5 ns of the VM's time, and
 // each charge below for the time its unit of work takes.
 //
-// The charges stop most work deterministically, long before the clock; the clock stops what they
-// do not model: a pattern (string.find, match, gmatch, gsub) that backtracks, such as "a*b" over
-// a long run of "a", takes time quadratic or worse in its subject's length, and is charged by
-// that length only.
+// The pattern functions (string.find, match, gmatch and gfind, gsub) are our own matcher's
+// (LuaPatterns), not the originals: a pattern that backtracks, such as "a*b" over a long run of
+// "a", takes time quadratic or worse in its subject's length, which the charge made before the
+// call (by that length) cannot know, so the matcher takes that charge as paid for its first steps,
+// charges the rest as it goes and looks at the run's clock while it works.
 #pragma once
 
 struct lua_State;

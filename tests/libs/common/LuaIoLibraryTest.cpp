@@ -435,8 +435,8 @@ TEST_F(LuaIoLibraryTest, AReadThatWouldPassTheCapTakesNothing)
 }
 
 // Once a run must stop (its budget spent, its time over) every allocation it asks for is refused,
-// and a refusal is a long jump out of the C code that asked, past the destructors of its C++
-// objects. The io library makes a refusal's reason in C++ strings before it gives the script nil
+// and a refusal is a Lua error out of the C code that asked, which must destroy the C++ objects
+// it leaves. The io library makes a refusal's reason in C++ strings before it gives the script nil
 // and the reason, and opens a file after it made the handle: a stop met at either leaves nothing
 // undestroyed (a mode longer than a string holds in itself, here). Each row loops a fixed number
 // of turns over one kind of refusal. The least budget under which the run reaches its first

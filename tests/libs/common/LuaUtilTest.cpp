@@ -5,6 +5,7 @@
 #include "LogCapture.h"
 #include "LuaUtilFixture.h"
 #include "TestSupport.h"
+#include "common/LuaPatterns.h"
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,12 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+// LeakSanitizer's look at the heap, now: nonzero when it found blocks that nothing points to any
+// more, which it reports; the program runs on.
+extern "C" int __lsan_do_recoverable_leak_check();
+#endif
 
 using luautiltest::LuaUtilTest;
 using luautiltest::Reports;
@@ -619,4 +626,126 @@ TEST_F(LuaUtilTest, TheStandardFunctionsDoWhatLua51Does)
     EXPECT_EQ(Reports()[0].text, "Lua Error - Script Run\nScript Name:Standard.lua\nError "
                                  "Message:Standard.lua:17: too many results to unpack\n");
     EXPECT_EQ(lua.GetTypeName("AFTER_UNPACK"), "nil");
+}
+
+// A pattern that backtracks ("a*b" over a run of "a", each place of the subject trying every
+// length of the run) takes time quadratic in its subject: over 100,000 bytes, a minute of matching
+// in this build. Each pattern function looks at the run's limits as it works, so the clock stops
+// it at the run's time limit, with the limit's line, long before the program would be ended for a
+// call still running a second past it; and the budget stops it as its steps are charged, where a
+// charge made before the call alone would have let it run to its end.
+TEST_F(LuaUtilTest, APatternThatBacktracksStopsAtTheRunsLimits)
+{
+    const char* const calls[] = {
+        "string.find(s, 'a*b')",
+        "string.find(s, '%w-b', 1)",
+        "string.match(s, '(a*)(a*)b')",
+        "for x in string.gmatch(s, 'a+b') do end",
+        "for x in string.gfind(s, 'a*b') do end",
+        "string.gsub(s, 'a*b', '')",
+        "string.gsub(s, '%baz', {})",
+    };
+    LuaUtil& lua = LuaUtil::Instance();
+    const long long previous = LuaUtil::SetInstructionBudget(1000000000000000LL);
+    const double previousLimit = LuaUtil::SetTimeLimit(0.05);
+    for (const char* call : calls)
+    {
+        SCOPED_TRACE(call);
+        WriteFile("Backtracks.lua",
+                  std::string("local s = string.rep('a', 100000) BEFORE = 1 ") + call + " AFTER = 1\n");
+        lua_pushnil(lua.GetState());
+        lua_setglobal(lua.GetState(), "AFTER");
+        std::string failure;
+        EXPECT_TRUE(lua.RunScript("Backtracks.lua", &failure));
+        EXPECT_EQ(failure, "Backtracks.lua stopped: did not finish: ran past 0.05 s");
+        EXPECT_DOUBLE_EQ(lua.GetDouble("BEFORE"), 1.0);
+        EXPECT_EQ(lua.GetTypeName("AFTER"), "nil");
+    }
+    LuaUtil::SetTimeLimit(60);
+    LuaUtil::SetInstructionBudget(1000000);
+    for (const char* call : calls)
+    {
+        SCOPED_TRACE(call);
+        WriteFile("Backtracks.lua", std::string("local s = string.rep('a', 30000) ") + call + "\n");
+        std::string failure;
+        EXPECT_TRUE(lua.RunScript("Backtracks.lua", &failure));
+        EXPECT_EQ(failure, "Backtracks.lua stopped: did not finish: more than 1000000 instructions");
+    }
+    LuaUtil::SetTimeLimit(previousLimit);
+    LuaUtil::SetInstructionBudget(previous);
+}
+
+// Each item of a pattern that may backtrack nests the rest of the match one level deeper; Lua 5.1's
+// own matcher recurses so until the machine's stack overflows (about 100,000 items) and the
+// program ends. The pattern functions go LuaPatterns::kMostDepth items deep and no further: past
+// that the call fails with "pattern too complex", which a pcall catches, and the script goes on.
+TEST_F(LuaUtilTest, APatternTooDeepFailsWithoutEndingTheProgram)
+{
+    WriteFile(
+        "Deep.lua",
+        "local function deep(n) return pcall(string.find, string.rep('a', n), string.rep('a?', n)) end\n"
+        "local ok, first, last = deep(" +
+            std::to_string(LuaPatterns::kMostDepth - 1) +
+            ")\n"
+            "SHALLOW = tostring(ok) .. ' ' .. tostring(first) .. ' ' .. tostring(last)\n"
+            "local okDeep, message = deep(50000)\n"
+            "DEEP = tostring(okDeep) .. ' ' .. tostring(message)\n");
+    LuaUtil& lua = LuaUtil::Instance();
+    EXPECT_TRUE(lua.RunScript("Deep.lua"));
+    EXPECT_TRUE(Reports().empty()) << Reports()[0].text;
+    EXPECT_EQ(lua.GetString("SHALLOW"), "true 1 " + std::to_string(LuaPatterns::kMostDepth - 1));
+    EXPECT_EQ(lua.GetString("DEEP"), "false pattern too complex");
+}
+
+// A Lua error leaves the C code that raised it with every C++ object in it destroyed: at the memory
+// limit, where each call below ends in Lua's memory error while it holds strings of its own (the
+// text of a 1 MB file read to be refused, the reason of an io refusal), the heap keeps none of them
+// afterwards. The script fills the memory down to a few bytes, with the collector stopped so no
+// garbage makes room again (the budget would stop the filling first), and counts the calls that
+// ended in the memory error.
+TEST_F(LuaUtilTest, AnErrorAtTheMemoryLimitLeavesNoObjectUndestroyed)
+{
+    const long long previous = LuaUtil::SetInstructionBudget(1000000000000LL);
+    WriteFile("Compiled.lua", std::string("\x1bLua\x51") + std::string(plat::kMaxScriptBytes - 5, 'x'));
+    const struct
+    {
+        const char* road;
+        const char* call;
+    } rows[] = {
+        {"loadfile", "loadfile, 'Compiled.lua'"},
+        {"dofile", "dofile, 'Compiled.lua'"},
+        {"an io refusal", "io.popen, 'ls'"},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.road);
+        LuaUtil::ResetInstance();
+        WriteFile("Full.lua",
+                  std::string("REFUSED = 0\n"
+                              "collectgarbage('stop')\n"
+                              "local keep, n = {}, 0\n"
+                              "for i = 1, 4096 do keep[i] = false end\n"
+                              "local function fill(size) local s = string.rep('x', size) .. n "
+                              "n = n + 1 keep[n] = s end\n"
+                              "local size = 2^20\n"
+                              "while size >= 1 do\n"
+                              "  for i = 1, 100 do if not pcall(fill, size) then break end end\n"
+                              "  size = size / 2\n"
+                              "end\n"
+                              "for i = 1, 20 do\n"
+                              "  local ok, message = pcall(") +
+                      row.call +
+                      ")\n"
+                      "  if not ok and message == 'not enough memory' then REFUSED = REFUSED + 1 end\n"
+                      "end\n");
+        LuaUtil& lua = LuaUtil::Instance();
+        EXPECT_TRUE(lua.RunScript("Full.lua"));
+        EXPECT_TRUE(Reports().empty()) << Reports()[0].text;
+        EXPECT_DOUBLE_EQ(lua.GetDouble("REFUSED"), 20.0);
+        LuaUtil::ResetInstance();
+#if defined(__SANITIZE_ADDRESS__)
+        EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+#endif
+    }
+    LuaUtil::SetInstructionBudget(previous);
 }
