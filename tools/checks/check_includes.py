@@ -18,8 +18,10 @@ reaches, and prints every include directive it meets, in every file under src/, 
 stands for: a name on the line after "#include \\", after a comment, or given by a macro (defined
 anywhere the compiler has read) is judged as a plain one. An include written plainly on one line
 is judged too where the compiler skips it (in a branch another configuration takes). Sources are
-preprocessed in batches across the processors; the whole tree costs about a minute of processor
-time.
+preprocessed in batches by as many clangs at once as the check is given (-j; one per processor
+when nothing says), and never more than ctest's own parallel level when ctest runs it
+(CTEST_PARALLEL_LEVEL, which scripts/test sets): ctest counts the check as the slots its test
+asks for, so it keeps to them. The whole tree costs about a minute of processor time.
 
 An include is judged by every header it can lead to: its path is normalised
 ("engine//gfx/./frame/X.h" is engine/gfx/frame/X.h) and looked up as the compiler would, from
@@ -32,11 +34,12 @@ A relative or absolute path is refused outright. CMake gives every layer all of 
 include root, so without this check only the linker would notice an upward include (and only
 when the symbol it names is defined above); inside one layer, nothing would.
 
-    check_includes.py [repository root]
+    check_includes.py [-j JOBS] [repository root]
 
 Prints one line per offending include, "<file>:<line>: <layer> includes <header> of <layer>",
 and exits 1 when there is any; exits 0 and prints a count otherwise.
 """
+import argparse
 import concurrent.futures
 import functools
 import os
@@ -261,20 +264,38 @@ def resolve(root, rel, written, quoted, library):
     return None
 
 
-def compiler_includes(root, rels):
+def parallel_level(text):
+    """A parallel level as ctest reads one from its environment: a whole number above 0, else None."""
+    try:
+        level = int(text)
+    except (TypeError, ValueError):
+        return None
+    return level if level > 0 else None
+
+
+def job_count(given=None, environ=None):
+    """How many clangs may run at once: the jobs given, one per processor when none are, and never
+    more than ctest's parallel level when it is in the environment."""
+    environ = os.environ if environ is None else environ
+    jobs = given or os.cpu_count() or 1
+    level = parallel_level(environ.get("CTEST_PARALLEL_LEVEL"))
+    return min(jobs, level) if level else jobs
+
+
+def compiler_includes(root, rels, jobs=None):
     """What the compiler reads: {file under src/: {(line, name, quoted): the file it opens}} for
     every file of `rels`, each source file compiled as the build compiles it and each header no
-    source reaches as its own, in batches across the processors; and the files it read. None
-    without clang++."""
+    source reaches as its own, in batches by at most job_count(jobs) clangs at once; and the files
+    it read. None without clang++."""
     command = compiler_command(root)
     if command is None:
         return None
     found = {}
     entered = set()
     read = set()
+    workers = job_count(jobs)
 
     def run(batch_of):
-        workers = os.cpu_count() or 1
         size = max(1, -(-len(batch_of) // (workers * 4)))
         batches = [batch_of[i:i + size] for i in range(0, len(batch_of), size)]
         with concurrent.futures.ThreadPoolExecutor(max_workers=workers) as pool:
@@ -328,7 +349,7 @@ def directive_fault(root, rel, own, written, quoted, opened):
     return include_fault(rel, own, normal_path(written), quoted)
 
 
-def check(root):
+def check(root, jobs=None):
     src = os.path.join(root, "src")
     rels = []
     for folder, _, names in sorted(os.walk(src)):
@@ -337,7 +358,7 @@ def check(root):
                 rel = os.path.relpath(os.path.join(folder, name), src).replace(os.sep, "/")
                 if layer_of(rel, FOLDERS) is not None:
                     rels.append(rel)
-    compiled = compiler_includes(root, rels)
+    compiled = compiler_includes(root, rels, jobs)
     if compiled is None:
         return len(rels), ["clang++ was not found (scripts/setup installs it): the includes cannot be read as"
                            " the compiler reads them"]
@@ -360,9 +381,20 @@ def check(root):
     return len(rels), faults
 
 
-def main():
-    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..")
-    files, faults = check(os.path.abspath(root))
+def positive(text):
+    level = parallel_level(text)
+    if level is None:
+        raise argparse.ArgumentTypeError(f"{text!r} is no number of jobs (a whole number above 0)")
+    return level
+
+
+def main(argv=None):
+    parser = argparse.ArgumentParser(description="Fails on an include against the layer order.")
+    parser.add_argument("-j", "--jobs", type=positive, help="clangs at once (default: one per processor)")
+    parser.add_argument("root", nargs="?", default=os.path.join(os.path.dirname(__file__), "..", ".."),
+                        help="the repository root")
+    arguments = parser.parse_args(argv)
+    files, faults = check(os.path.abspath(arguments.root), arguments.jobs)
     for fault in faults:
         print(fault)
     if faults:

@@ -1,13 +1,19 @@
 #!/usr/bin/env python3
 """check_includes.py on small trees of one file each: which includes it finds against the layer
-order and the graphics folders' order, and which it lets pass.
+order and the graphics folders' order, and which it lets pass; and on a tree of many, how many
+clangs it runs at once.
 
     check_includes_test.py
 """
+import contextlib
+import io
 import os
+import subprocess
 import sys
 import tempfile
+import threading
 import unittest
+from unittest import mock
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import check_includes  # noqa: E402
@@ -106,6 +112,56 @@ class CheckIncludesTest(unittest.TestCase):
                     self.assertEqual(len(faults), 1, faults)
                     self.assertTrue(faults[0].startswith(f"src/{path}:{where[0] if where else 2}: "), faults[0])
                     self.assertIn(complaint, faults[0])
+
+
+class JobsTest(unittest.TestCase):
+    """The check runs no more clangs at once than it is given (-j), nor than ctest's parallel level
+    in its environment, and runs as many as that allows."""
+
+    FILES = 16
+
+    def clangs_at_once(self, arguments, level, expected):
+        """The most clangs the check ran at once over a tree of FILES sources, started as main() with
+        `arguments` and CTEST_PARALLEL_LEVEL `level` (None: not set). Each clang stands in until
+        `expected` run or every file has been handed out (or, should the check run fewer, 5 s have
+        passed), then a quarter of a second longer, for one more to start should the check allow it."""
+        state = {"active": 0, "peak": 0, "files": 0}
+        changed = threading.Condition()
+        real_run = subprocess.run
+
+        def clang(command, *args, **kwargs):
+            if not os.path.basename(command[0]).startswith("clang"):
+                return real_run(command, *args, **kwargs)
+            with changed:
+                state["active"] += 1
+                state["files"] += sum(1 for part in command if part.startswith("src/"))
+                state["peak"] = max(state["peak"], state["active"])
+                changed.notify_all()
+                changed.wait_for(lambda: state["active"] >= expected or state["files"] == self.FILES, timeout=5)
+                changed.wait_for(lambda: state["active"] > expected, timeout=0.25)
+                state["active"] -= 1
+                changed.notify_all()
+            return subprocess.CompletedProcess(command, 0, stdout=b"", stderr=b"")
+
+        with tempfile.TemporaryDirectory() as root:
+            os.makedirs(os.path.join(root, "src", "engine"))
+            for n in range(self.FILES):
+                with open(os.path.join(root, "src", "engine", f"E{n}.cpp"), "w", encoding="utf-8") as f:
+                    f.write('#include "engine/E.h"\n')
+            environment = {} if level is None else {"CTEST_PARALLEL_LEVEL": level}
+            with mock.patch.dict(os.environ, environment), mock.patch.object(subprocess, "run", clang), \
+                    contextlib.redirect_stdout(io.StringIO()):
+                if level is None:
+                    os.environ.pop("CTEST_PARALLEL_LEVEL", None)
+                check_includes.main(arguments + [root])
+        return state["peak"]
+
+    def test_the_jobs_it_is_given(self):
+        # -j and CTEST_PARALLEL_LEVEL, and the clangs at once.
+        for arguments, level, at_once in [(["-j", "2"], None, 2), (["--jobs", "3"], "8", 3),
+                                          (["-j", "3"], "2", 2), (["-j", "1"], None, 1), ([], "3", 3)]:
+            with self.subTest(arguments=arguments, level=level):
+                self.assertEqual(self.clangs_at_once(arguments, level, at_once), at_once)
 
 
 if __name__ == "__main__":

@@ -93,10 +93,6 @@ const char* const kBoundingPlanes[] = {"PlaneBottom", "PlaneTop",  "PlaneLeft",
                                        "PlaneRight",  "PlaneBack", "PlaneFront"};
 
 const char* const kConsoleArchetype = "2DArchetype";
-// The console window's images under the texture folder, as "InitGame.lua" names them: also what
-// the game builds it with when the script did not.
-const char* const kConsoleHistoryImage = "ConsoleHistory.png";
-const char* const kConsoleInputImage = "ConsoleInput.png";
 
 // elapsed seconds as whole milliseconds, toward zero, a value past the int range kept out of the cast.
 int WholeMilliseconds(float elapsed)
@@ -117,48 +113,6 @@ std::string ArchetypeFile(const std::string& name)
             dynamic_cast<const ArchetypeGobController*>(GobManager::Instance().FindController(name)))
         return archetype->GetFileName();
     return CQUORB::GetXmlPath() + " (no template lists it)";
-}
-
-// Script function "CreateConsole" (history panel texture, input strip texture): the console
-// window and the menus. Returns nothing to the script.
-int LuaCreateConsole(lua_State* L)
-{
-    std::string history = LuaUtil::ArgString(L, 1);
-    std::string input = LuaUtil::ArgString(L, 2);
-    if (LuaUtil::ArgCount(L) != 2 || history.empty() || input.empty())
-    {
-        DORVO_LOG("CreateConsole: expects the history panel's and the input strip's texture file names; "
-                  "nothing is built");
-        return 0;
-    }
-    // The images are read from the texture folder and never from outside it.
-    for (std::string* name : {&history, &input})
-    {
-        if (plat::IsConfinedName(*name))
-            continue;
-        const char* image = name == &history ? kConsoleHistoryImage : kConsoleInputImage;
-        DORVO_LOG("CreateConsole: %.64s: the name leaves the texture folder; \"%s\" is used", name->c_str(),
-                  image);
-        *name = image;
-    }
-    if (CQUORB* game = CQUORB::Get())
-        game->CreateMenu(history, input);
-    return 0;
-}
-
-// Script function "Console" (text): shows the text as a console line, as it is; it is not run.
-// The line is shown as the script's, so a script's "ERROR: ..." never passes for the game's own
-// refusal (which goes to the log, Log.xml included, and counts as one).
-int LuaConsole(lua_State* L)
-{
-    if (LuaUtil::ArgCount(L) != 1)
-    {
-        DORVO_LOG("Console: expects one text to show; nothing is shown");
-        return 0;
-    }
-    common::ConsoleInterface::Instance().ShowLineFrom(LuaUtil::ArgString(L, 1),
-                                                      common::ConsoleInterface::LineSource::Script);
-    return 0;
 }
 
 std::string PathGlobal(const char* name)
@@ -629,13 +583,5 @@ void CQUORB::RemoveObjectiveFromFocusedPuzzle(std::uint32_t id)
 {
     if (CPuzzle* puzzle = GetFocusedPuzzle())
         puzzle->RemoveObjective(id);
-}
-
-// ---- the script functions ----
-
-void CQUORB::RegisterLuaFunctions()
-{
-    LuaUtil::Instance().RegisterFunction("CreateConsole", &LuaCreateConsole);
-    LuaUtil::Instance().RegisterFunction("Console", &LuaConsole);
 }
 } // namespace QUORB

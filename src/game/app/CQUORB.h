@@ -56,6 +56,10 @@ public:
     static constexpr float kQuickClickSeconds = 0.2f;   // a click shorter than this re-aims the camera
     static constexpr int kFPSTextX = 10;                // pixels: the "togglefps" read-out's top left
     static constexpr int kFPSTextY = 470;
+    // The console window's images under the texture folder, as "InitGame.lua" names them: also
+    // what the game builds it with when the script did not.
+    static constexpr const char* kConsoleHistoryImage = "ConsoleHistory.png";
+    static constexpr const char* kConsoleInputImage = "ConsoleInput.png";
 
     // The game the application runs, or null (no application, or another game).
     static CQUORB* Get();
@@ -143,7 +147,8 @@ public:
     // The point of the focused face's plane under the cursor; false without cursor, room or hit.
     bool GetCursorFacePoint(math::Vector3& out) const;
 
-    // The two script functions "CreateConsole" and "Console".
+    // The two script functions "CreateConsole" and "Console", each with the bounds of what its
+    // arguments may hold (CQUORBScripts.cpp).
     void RegisterLuaFunctions();
     // Models, lines and post-processing on, then the quality's post-processing chain: "Low"
     // none (post-processing off again), "Medium" 42 and 46, "High" 42, 45, 46, 19, 47, 0, 48,

@@ -335,6 +335,26 @@ int CollectGarbage(lua_State* L)
     return 0;
 }
 
+// The first argument (from 1) that is a string longer than its bound, or 0 when all fit; its
+// length and bound in `bytes` and `bound`. Read in place: nothing copies the text.
+int ArgumentPastBound(lua_State* L, const LuaUtil::ArgumentBounds& bounds, std::size_t& bytes,
+                      LuaUtil::ArgumentBound& bound)
+{
+    const int count = lua_gettop(L);
+    for (int index = 1; index <= count; ++index)
+    {
+        if (lua_type(L, index) != LUA_TSTRING)
+            continue;
+        const std::size_t at = static_cast<std::size_t>(index - 1);
+        bound = bounds.empty() ? LuaUtil::ArgumentBound{0, "a function that takes no text"}
+                               : bounds[std::min(at, bounds.size() - 1)];
+        bytes = lua_objlen(L, index);
+        if (bytes > bound.maxBytes)
+            return index;
+    }
+    return 0;
+}
+
 // Restores the stack depth when a wrapper operation ends, whichever way it ends.
 class StackGuard
 {
@@ -676,7 +696,10 @@ bool LuaUtil::RunScript(const char* name, std::string* failure)
         LuaRunBudget::HookRun(m_state);
         LuaIoLibrary::StartRun(path);
         for (RegisteredFunction& entry : m_functions)
+        {
             entry.calls = 0;
+            entry.refusedArgument = false;
+        }
     }
     LuaRunBudget::EnterRun();
     const int result = lua_pcall(m_state, 0, LUA_MULTRET, 0);
@@ -702,7 +725,7 @@ bool LuaUtil::RunScript(const char* name, std::string* failure)
     return true;
 }
 
-int LuaUtil::RegisterFunction(const std::string& name, lua_CFunction function)
+int LuaUtil::RegisterFunction(const std::string& name, lua_CFunction function, const ArgumentBounds& bounds)
 {
     for (const RegisteredFunction& entry : m_functions)
     {
@@ -714,7 +737,7 @@ int LuaUtil::RegisterFunction(const std::string& name, lua_CFunction function)
     lua_pushinteger(m_state, static_cast<lua_Integer>(m_functions.size()));
     lua_pushcclosure(m_state, &CallRegistered, 1);
     lua_setfield(m_state, LUA_GLOBALSINDEX, name.c_str());
-    m_functions.push_back({name, function, 0});
+    m_functions.push_back({name, function, bounds, 0, false});
     return Registered;
 }
 
@@ -725,9 +748,26 @@ int LuaUtil::CallRegistered(lua_State* L)
     if (entry.calls < kMaxCallsPerRun)
     {
         ++entry.calls;
-        // The game's function is bounded by its calls, not by the clock, which stops while it
-        // runs: called in a protected call of its own, so that the clock counts again whichever
-        // way it ends; its error goes on as it was.
+        // What one call may cost is bounded before the function sees its arguments, so a text
+        // longer than any it can use is never copied.
+        std::size_t bytes = 0;
+        ArgumentBound bound{};
+        if (const int index = ArgumentPastBound(L, entry.bounds, bytes, bound))
+        {
+            if (!entry.refusedArgument)
+            {
+                entry.refusedArgument = true;
+                plat::WriteLogLine("LuaUtil: " + LuaRunBudget::Script() + ": " + entry.name + ": argument " +
+                                   std::to_string(index) + " holds " + std::to_string(bytes) +
+                                   (bytes == 1 ? " byte" : " bytes") + ", more than the " +
+                                   std::to_string(bound.maxBytes) + " of " + bound.what +
+                                   "; its calls with such an argument do nothing in this run");
+            }
+            return 0;
+        }
+        // The game's function is bounded by its calls and its arguments, not by the clock, which
+        // stops while it runs: called in a protected call of its own, so that the clock counts
+        // again whichever way it ends; its error goes on as it was.
         lua_pushcfunction(L, entry.function);
         lua_insert(L, 1);
         const bool paused = LuaRunBudget::PauseClock();

@@ -33,10 +33,26 @@ public:
     // start-up scripts leave about 30 KB); past it the script gets Lua's memory error.
     static constexpr std::size_t kMaxMemoryBytes = std::size_t{32} << 20;
     // Calls one script run may make to each function registered here: what such a function does
-    // in C (a console line, a log line) is no instruction of the budget, so a loop of calls could
-    // otherwise hold the start for minutes. Later calls in the run do nothing, and the first of
-    // them says so in one line. The game's scripts call each function at most once.
+    // in C (a console line, a log line) is no instruction of the budget and its time is not on
+    // the run's clock, so what one call may cost is bounded by its arguments (ArgumentBounds) and
+    // what a run may cost by its calls. Later calls in the run do nothing, and the first of them
+    // says so in one line. The game's scripts call each function at most once.
     static constexpr std::size_t kMaxCallsPerRun = 1000;
+
+    // What one argument of a function registered here may hold: the most bytes of text (a
+    // string's length) and what sets that bound, which the refusal's line names ("the console's
+    // longest line"; a text that lives as long as the program).
+    struct ArgumentBound
+    {
+        std::size_t maxBytes;
+        const char* what;
+    };
+    // The bounds of a function's arguments, in order; arguments past the list are held to its
+    // last bound, and with an empty list no argument may hold text. A call with a longer string
+    // does nothing (the function does not run, so nothing copies the text), and the first such
+    // call in a run says so in one line naming the script, the function, the argument's size and
+    // its bound. Numbers are not held: a number's text is at most 32 bytes.
+    using ArgumentBounds = std::vector<ArgumentBound>;
 
     static LuaUtil& Instance();
     static LuaUtil& GetInstance() { return Instance(); }
@@ -52,7 +68,7 @@ public:
     static long long SetInstructionBudget(long long instructions);
     // Wall-clock seconds the outermost RunScript may spend in its own work, compiling and running
     // the script (the interpreter and the standard library; not the time the functions registered
-    // here take, which their calls bound), 2 unless set; a script past it stops with "did not
+    // here take, which their calls and arguments bound), 2 unless set; a script past it stops with "did not
     // finish: ran past 2 s". The run reads the clock at every count hook of every thread (more
     // often where instructions are slow), before each piece the compiler reads and on the return
     // from each function registered here, and at every eighth allocation and charge, which look
@@ -113,7 +129,11 @@ public:
     // stopped: Startup.lua:2: boom") and nothing is reported; otherwise it is emptied.
     bool RunScript(const char* name, std::string* failure);
 
-    int RegisterFunction(const std::string& name, lua_CFunction function);
+    // Makes `function` the script global `name`, called through the one dispatcher that holds
+    // every call to kMaxCallsPerRun and its arguments to `bounds` (which every function states:
+    // what it may be given is what one call may cost). The first registration of a name or a
+    // function stands: a later one changes nothing and says why (RegisterResult).
+    int RegisterFunction(const std::string& name, lua_CFunction function, const ArgumentBounds& bounds);
 
     // For C functions registered here, so their owners need no Lua header: the number of
     // arguments, and argument `index` (from 1) as text ("" when it is not a string or number)
@@ -131,10 +151,13 @@ private:
     {
         std::string name;
         lua_CFunction function;
-        std::size_t calls; // in the outermost run under way
+        ArgumentBounds bounds;
+        std::size_t calls;    // in the outermost run under way
+        bool refusedArgument; // a call in that run had an argument past its bound
     };
 
-    // What scripts call for a registered function: the function, within its calls for the run.
+    // What scripts call for a registered function: the function, within its calls for the run and
+    // with every argument within its bound.
     static int CallRegistered(lua_State* L);
 
     LuaUtil();

@@ -117,7 +117,7 @@ TEST_F(LuaUtilTest, EndlessScriptsAreStoppedByTheBudget)
         {"Nested.lua", "RunInner()\nwhile true do end\n"},
     };
     WriteFile("Inner.lua", "INNER_RAN = 1\n");
-    LuaUtil::Instance().RegisterFunction("RunInner", &RunInner);
+    LuaUtil::Instance().RegisterFunction("RunInner", &RunInner, {});
     LuaUtil& lua = LuaUtil::Instance();
     const int top = lua.GetStackTop();
     for (const auto& c : cases)
@@ -353,7 +353,7 @@ TEST_F(LuaUtilTest, EachLookStopsARunPastItsLimit)
     LuaUtil& lua = LuaUtil::Instance();
     WriteFile("Prepare.lua", "SORTED = {} for i = 1, 100000 do SORTED[i] = -i end\n");
     ASSERT_TRUE(lua.RunScript("Prepare.lua"));
-    lua.RegisterFunction("RunInnerPastTheLimit", &RunInnerPastTheLimit);
+    lua.RegisterFunction("RunInnerPastTheLimit", &RunInnerPastTheLimit, {});
     GiveRaw("SlowLess", &SlowLess);
     // A script the game's function runs, which goes past the limit as it ends.
     WriteFile("Inner.lua", "Advance(1)\n");
@@ -585,7 +585,7 @@ TEST_F(LuaUtilTest, ASigtermWhileAScriptRunsStopsIt)
     struct sigaction before = {};
     ASSERT_EQ(0, ::sigaction(SIGTERM, &counting, &before));
     LuaUtil& lua = LuaUtil::Instance();
-    lua.RegisterFunction("AskToEnd", &AskToEnd);
+    lua.RegisterFunction("AskToEnd", &AskToEnd, {});
     const char* const scripts[] = {
         "N = 0 AskToEnd() while true do N = N + 1 end",          // the count hook
         "N = 0 AskToEnd() local s = string.rep('', 2^30) N = 1", // a charge before work in C
@@ -657,8 +657,8 @@ TEST_F(LuaUtilTest, TheTimeTheGamesFunctionsTakeIsNotCounted)
     const DrivenClock clock;
     const double previousLimit = LuaUtil::SetTimeLimit(0.2);
     LuaUtil& lua = LuaUtil::Instance();
-    lua.RegisterFunction("TakeAWhile", &TakeAWhile);
-    lua.RegisterFunction("RunLateInner", &RunLateInner);
+    lua.RegisterFunction("TakeAWhile", &TakeAWhile, {});
+    lua.RegisterFunction("RunLateInner", &RunLateInner, {});
     // 1.6 s in the game's function: past the limit and the second after it, were they counted.
     WriteFile("Patient.lua", "PATIENT = 0 for i = 1, 4 do TakeAWhile() PATIENT = i end\n");
     EXPECT_TRUE(lua.RunScript("Patient.lua"));
@@ -792,7 +792,7 @@ int WorkInTheGame(lua_State*)
 TEST_F(LuaUtilTest, TheGuardCountsOnlyTheScriptsOwnTime)
 {
     GiveRaw("StopTheProcess", &StopTheProcess);
-    LuaUtil::Instance().RegisterFunction("WorkInTheGame", &WorkInTheGame);
+    LuaUtil::Instance().RegisterFunction("WorkInTheGame", &WorkInTheGame, {});
     const struct
     {
         const char* script;

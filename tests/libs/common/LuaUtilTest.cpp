@@ -274,10 +274,10 @@ TEST_F(LuaUtilTest, RegistrationResults)
 {
     LuaUtil& lua = LuaUtil::Instance();
     const int top = lua.GetStackTop();
-    EXPECT_EQ(LuaUtil::Registered, lua.RegisterFunction("RegOne", &AddOne));
-    EXPECT_EQ(LuaUtil::AlreadyRegistered, lua.RegisterFunction("RegOne", &AddOne));
-    EXPECT_EQ(LuaUtil::NameTaken, lua.RegisterFunction("RegOne", &AddTwo));
-    EXPECT_EQ(LuaUtil::FunctionRegistered, lua.RegisterFunction("RegOther", &AddOne));
+    EXPECT_EQ(LuaUtil::Registered, lua.RegisterFunction("RegOne", &AddOne, {}));
+    EXPECT_EQ(LuaUtil::AlreadyRegistered, lua.RegisterFunction("RegOne", &AddOne, {}));
+    EXPECT_EQ(LuaUtil::NameTaken, lua.RegisterFunction("RegOne", &AddTwo, {}));
+    EXPECT_EQ(LuaUtil::FunctionRegistered, lua.RegisterFunction("RegOther", &AddOne, {}));
     EXPECT_EQ(top, lua.GetStackTop());
 
     // Only the first registration changed a global.
@@ -290,7 +290,7 @@ TEST_F(LuaUtilTest, RegistrationResults)
 TEST_F(LuaUtilTest, RegisteredFunctionReceivesItsArguments)
 {
     LuaUtil& lua = LuaUtil::Instance();
-    EXPECT_EQ(LuaUtil::Registered, lua.RegisterFunction("ConsoleStub", &ConsoleStub));
+    EXPECT_EQ(LuaUtil::Registered, lua.RegisterFunction("ConsoleStub", &ConsoleStub, {{16, "a word"}}));
     WriteFile("Call.lua", "ConsoleStub('play', '2.5')\n");
     ASSERT_TRUE(lua.RunScript("Call.lua"));
     EXPECT_TRUE(Reports().empty());
@@ -503,7 +503,7 @@ int Counted(lua_State*)
 TEST_F(LuaUtilTest, ARunMayCallEachRegisteredFunctionABoundedNumberOfTimes)
 {
     LuaUtil& lua = LuaUtil::Instance();
-    ASSERT_EQ(LuaUtil::Registered, lua.RegisterFunction("CountedCall", &Counted));
+    ASSERT_EQ(LuaUtil::Registered, lua.RegisterFunction("CountedCall", &Counted, {}));
     WriteFile("Calls.lua", "for i = 1, 200000 do CountedCall(i) end\nCALLS_DONE = 1\n");
     for (int run = 1; run <= 2; ++run)
     {
@@ -517,6 +517,69 @@ TEST_F(LuaUtilTest, ARunMayCallEachRegisteredFunctionABoundedNumberOfTimes)
                   std::vector<std::string>{"LuaUtil: Calls.lua: CountedCall: a script run may call "
                                            "it at most 1000 times; its later calls in this run do "
                                            "nothing"});
+    }
+}
+
+// What each argument of a registered function may hold is stated with it: a call with a string
+// past its argument's bound (past the list, the last bound; with no bounds, any text) does
+// nothing, before the function sees the text; numbers and tables are not held. One line a function
+// and run names the script, the function, the argument's size and its bound.
+namespace
+{
+std::size_t s_boundedCalls = 0;
+int BoundedCall(lua_State*)
+{
+    ++s_boundedCalls;
+    return 0;
+}
+int TextlessCall(lua_State*)
+{
+    ++s_boundedCalls;
+    return 0;
+}
+} // namespace
+
+TEST_F(LuaUtilTest, ARegisteredFunctionIsNotCalledWithAnArgumentPastItsBound)
+{
+    LuaUtil& lua = LuaUtil::Instance();
+    ASSERT_EQ(LuaUtil::Registered,
+              lua.RegisterFunction("Bounded", &BoundedCall, {{4, "a short name"}, {2, "a shorter one"}}));
+    ASSERT_EQ(LuaUtil::Registered, lua.RegisterFunction("Textless", &TextlessCall, {}));
+    const std::string tail = "; its calls with such an argument do nothing in this run";
+    const struct
+    {
+        const char* call;
+        std::string line; // "" when the function runs
+    } cases[] = {
+        {"Bounded('abcd')", ""},
+        {"Bounded('abcd', 'ab', 'ab')", ""},
+        {"Bounded(123456789012, {}, 1e300)", ""},
+        {"Bounded('abcde')", "argument 1 holds 5 bytes, more than the 4 of a short name"},
+        {"Bounded('a', 'abc')", "argument 2 holds 3 bytes, more than the 2 of a shorter one"},
+        {"Bounded('a', 'ab', 'abc')", "argument 3 holds 3 bytes, more than the 2 of a shorter one"},
+        {"Bounded(string.rep('x', 2^23))", "argument 1 holds 8388608 bytes, more than the 4 of a short name"},
+        {"Textless(1, '')", ""},
+        {"Textless(1, 'x')", "argument 2 holds 1 byte, more than the 0 of a function that takes no text"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.call);
+        // Said once in a run, whatever the calls; again in the next run.
+        WriteFile("Bounds.lua", std::string(c.call) + "\n" + c.call + "\nBOUNDS_DONE = 1\n");
+        for (int run = 1; run <= 2; ++run)
+        {
+            s_boundedCalls = 0;
+            testsupport::LogCapture log;
+            ASSERT_TRUE(lua.RunScript("Bounds.lua"));
+            EXPECT_TRUE(Reports().empty());
+            EXPECT_DOUBLE_EQ(1.0, lua.GetDouble("BOUNDS_DONE"));
+            const std::string function = std::string(c.call).substr(0, std::string(c.call).find('('));
+            EXPECT_EQ(s_boundedCalls, c.line.empty() ? 2u : 0u);
+            EXPECT_EQ(log.Lines(), c.line.empty()
+                                       ? std::vector<std::string>{}
+                                       : std::vector<std::string>{"LuaUtil: Bounds.lua: " + function + ": " +
+                                                                  c.line + tail});
+        }
     }
 }
 
