@@ -226,6 +226,7 @@ void CRoom::LoadPuzzles(const RoomData& roomData, const std::string& roomFile)
                   roomFile.empty() ? "<room>" : roomFile.c_str(), names.size() - kFaceCount, extra.c_str());
     }
     CQUORB* game = CQUORB::Get();
+    const int looked = game ? game->GetFocusedFace() : -1;
     const std::string puzzlePath = CQUORB::GetPuzzlePath();
     for (std::size_t i = 0; i < names.size() && i < kFaceCount; ++i)
     {
@@ -249,6 +250,10 @@ void CRoom::LoadPuzzles(const RoomData& roomData, const std::string& roomFile)
         LoadPuzzleFile(*m_puzzles.back(), puzzlePath + names[i]);
         NoteReadInPart(*m_puzzles.back(), roomFile);
     }
+    // The face the player was on stays the focused one (inside a puzzle nothing else focuses
+    // it), so the puzzle menus and "play" act on the face in view, not on the last one read.
+    if (game && looked >= 0)
+        game->SetFocusedFace(looked);
     dorvo::gfx::CLightsManager::Instance().SetLight(roomData.light);
 }
 
