@@ -152,6 +152,10 @@ void TypeEachRoomCommandInsideThePuzzle(bool creating)
         play.Console(line);
         play.world->RunFor(0.5);
         ExpectPanelsShowTheFocusedPuzzle(play);
+        if (name == "loadroom" || name == "loademptyroom")
+        {
+            EXPECT_EQ(play.Game().GetFocusedFace(), 0) << "the face in view";
+        }
         ++typed;
 
         // The author's click on the platform toggle of the room loaded switches platforms off.
