@@ -128,7 +128,7 @@ protected:
             ASSERT_LT(StarHeight(Puzzle(face)), m_laidHeight[face] - 0.05f)
                 << "face " << face << "'s star fell";
         }
-        ASSERT_EQ(RunningFaces(), std::vector<unsigned>({kFaces - 1}));
+        EXPECT_EQ(RunningFaces(), std::vector<unsigned>({kFaces - 1})) << "one run at a time";
         EXPECT_EQ(StarHeight(Puzzle(0)), m_laidHeight[0]);
         std::string first;
         ASSERT_TRUE(QUORB::PuzzleFileBytes(*Puzzle(0), first));

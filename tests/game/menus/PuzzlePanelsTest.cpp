@@ -156,6 +156,12 @@ void TypeEachRoomCommandInsideThePuzzle(bool creating)
         {
             EXPECT_EQ(play.Game().GetFocusedFace(), 0) << "the face in view";
         }
+        // Where there is nothing to run, "Start" pressed all the same starts nothing.
+        if (Paused() && !QUORB::IsPuzzleToEnter(play.Game().GetFocusedPuzzle(), creating))
+        {
+            Press("StartPuzzleMenu", "Start");
+            EXPECT_TRUE(Paused());
+        }
         ++typed;
 
         // The author's click on the platform toggle of the room loaded switches platforms off.
