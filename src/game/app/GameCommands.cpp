@@ -55,6 +55,9 @@ bool GameCommands::Add(const std::string& name, std::unique_ptr<Loki::BaseFuncto
 
 void GameCommands::RemoveAll()
 {
+    // Nothing filed, nothing asked of the console, which may be gone at exit.
+    if (m_filed.empty())
+        return;
     common::ConsoleInterface& console = common::ConsoleInterface::Instance();
     for (const Filed& filed : m_filed)
         console.UnregisterCommand(filed.name);
