@@ -10,6 +10,7 @@
 #include "common/StateMachine.h"
 #include "common/Timer.h"
 #include "engine/CDorvoGame.h"
+#include "game/app/GameCommands.h"
 #include "game/files/IsSafeFileName.h"
 #include "game/files/QUORBSettings.h"
 #include "game/objectives/PuzzleCountdown.h"
@@ -163,10 +164,12 @@ public:
     // room whose file is gone leaves its list (the room map keeps it). Every room file is taken,
     // the empty room every new room is built from too.
     void ScanRoomFiles(const std::string& pattern);
-    // The game's 30 console commands (see CQUORBCommands.cpp).
+    // The game's 30 console commands (see CQUORBCommands.cpp), each filed with whether it
+    // changes the room: a run ends as "Stop" ends it before one that does (GameCommands).
     void RegisterConsoleCommands();
     // Takes back the commands this game filed (the destructor does it: they are bound to it).
     void UnregisterConsoleCommands();
+    const GameCommands& GetCommands() const { return m_commands; }
 
     // ---- settings, room lists and profiles ----
     using FileKind = QUORB::FileKind;
@@ -237,27 +240,23 @@ public:
     // "loadroom": LoadRoom, except that a room the profile keeps locked is refused on the
     // console ("ERROR: Could not load " + name + ": the room is locked ...").
     void LoadRoomCommand(std::string fileName, bool skipIfLoaded);
-    // "saveroom": a run ended first, as "Stop" ends it, with the puzzle menus as "Stop" leaves
-    // them (EndRunAsStopDoes); then the room and its puzzles under the name (".xml" added when it
-    // has none), then
-    // the room filed in its list and the settings written, only when the room was written. A
-    // name that differs only in case from a room file present, no room at all, and a room that
-    // could not be written are refused on the console ("ERROR: ..."). True when the room was
-    // written.
+    // "saveroom": a run ended first, as "Stop" ends it (EndRunAsStopDoes); then the room and its
+    // puzzles under the name (".xml" added when it has none), then the room filed in its list and
+    // the settings written, only when the room was written. A name that differs only in case from
+    // a room file present, no room at all, and a room that could not be written are refused on
+    // the console ("ERROR: ..."). True when the room was written.
     bool SaveRoom(std::string name);
-    // A run ended first, as for "saveroom"; then the room's puzzles deleted / replaced by four
-    // empty ones.
+    // The room's puzzles deleted / replaced by four empty ones.
     void ClearRoom();
     void SetRoomEmpty();
-    // Flips editor mode. On: the focused face again and the water to the focused puzzle's
-    // level. Off: a run ended as "Stop" ends it, its menus included (EndRunAsStopDoes),
-    // physics paused, the manipulator reset, the water restored 0.175 s later. The
-    // picker is enabled exactly while editor mode is on.
+    // A run ended as "Stop" ends it (EndRunAsStopDoes), then editor mode flipped. On: the focused
+    // face again and the water to the focused puzzle's level. Off: physics paused, the
+    // manipulator reset, the water restored 0.175 s later. The picker is enabled exactly while
+    // editor mode is on.
     void ToggleEditor();
     void ClearCWT();
     void SetCWT(std::string widgetType);
-    // A run ended first, as for "saveroom"; then the focused puzzle to PUZZLE_PATH + its file
-    // name / + the given name; true when written,
+    // The focused puzzle to PUZZLE_PATH + its file name / + the given name; true when written,
     // else an "ERROR: ..." line (with why, for a puzzle of more objects than its file may hold,
     // for a file the room read only in part, which is kept as it is, and for a puzzle that has no
     // file name yet, with the commands that give it one).
@@ -267,16 +266,18 @@ public:
     // nothing is filed under is refused on the console, as "creategob" refuses it.
     void CreateEnvGob(std::string archetype);
     void CreateEnvGobAtPos(std::string archetype, float x, float y, float z);
-    // A run that goes ended first, as for "saveroom", whichever road wrote the line ("Stop", the
-    // score panel's "Back To Puzzle", the radial menu, the console); then the focused puzzle
-    // reloaded / put back as it stood at "play" (unless it is the puzzle whose run just ended).
+    // The focused puzzle reloaded / put back as it stood at "play". A run that went was ended
+    // before the command (whichever road wrote the line: "Stop", the score panel's "Back To
+    // Puzzle", the radial menu, the console), which put back the face it ran on: that is all
+    // "resetfocusedpuzzle" does then.
     void ReloadFocusedPuzzle();
     void ResetFocusedPuzzle();
     void SetCamUp(math::Vector3 up);
     // "setcamuplerp (x,y,z) <seconds> <level>": with a room, SetCameraUpLerp with the typed
     // level (taken at the turn's end while a puzzle with water plays).
     void SetCamUpLerp(math::Vector3 up, float seconds, float waterLevel);
-    // With a room: physics runs, the focused puzzle plays and the selection is cleared.
+    // With a room: physics runs, the focused puzzle plays and the selection is cleared. One run
+    // goes at a time: one that went was ended first, as "Stop" ends it.
     void Play();
     // The named skin of the settings becomes the GUI's skin; "ERROR: Skin not found" otherwise.
     void SetGameSkin(std::string name);
@@ -348,12 +349,11 @@ private:
     void UpdateWaterLevelLerp();
     // The face whose puzzle runs (CPuzzle::IsRunning) while physics runs; kFaceCount for none.
     unsigned RunningFace() const;
-    // StopRun for every road that ends a run besides leaving the puzzle (the console's saves,
-    // "toggleeditor", "resetfocusedpuzzle", "reloadfocusedpuzzle", "clearroom", "setroomempty",
-    // a room loaded), with the puzzle menus then as "Stop" or the score panel's "Back To Puzzle"
-    // leaves them: "Start" ("Test") and the editor's bars, the back row, no score panel. The
-    // menus only where the run showed its own ("Stop" or the score panel up): a run started over
-    // the room just stops. Nothing without a run.
+    // StopRun for every road that ends a run besides leaving the puzzle (the check before each
+    // command that changes the room, a room loaded or saved, the editor switched), with the
+    // puzzle menus then as "Stop" or the score panel's "Back To Puzzle" leaves them: "Start"
+    // ("Test") and the editor's bars, the back row, no score panel. The menus only where the run
+    // showed its own ("Stop" or the score panel up): a run started over the room just stops.
     void EndRunAsStopDoes();
     // The settings' last used profile taken from the current one before a save (never the
     // template).
@@ -396,7 +396,7 @@ private:
     std::stack<float> m_waterLevels;
     PuzzleCountdown m_waterRestoreCountdown; // frames, as the glide
 
-    std::vector<std::string> m_commandNames; // the console commands this game filed
+    GameCommands m_commands; // the console commands this game filed
     std::uint32_t m_consoleId = 0;
     bool m_menusBuilt = false;
     // The keys whose press went on past the console to the rest of the game: their release

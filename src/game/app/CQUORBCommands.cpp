@@ -65,71 +65,85 @@ bool SavePuzzleOrRefuse(const CRoom& room, const CPuzzle& puzzle, const std::str
 
 void CQUORB::RegisterConsoleCommands()
 {
-    common::ConsoleInterface& console = common::ConsoleInterface::Instance();
+    using Effect = GameCommands::RoomEffect;
+    // A command that changes the room (its puzzles, what they offer or are named, their files,
+    // its objects, how its puzzles are saved or reloaded) ends a run that goes before it runs,
+    // so one run goes at a time and no road meets the room with a run's positions in it.
+    m_commands.SetRunCheck(
+        [this]
+        {
+            const bool going = IsRunGoing();
+            EndRunAsStopDoes();
+            return going;
+        });
     // The functors hold this game: the names it filed are taken back by UnregisterConsoleCommands.
-    const auto add = [this, &console](const char* name, auto functor, const char* help)
-    {
-        if (console.RegisterCommand(name, functor.release(), help))
-            m_commandNames.push_back(name);
-    };
+    const auto add = [this](const char* name, auto functor, const char* help, Effect effect)
+    { m_commands.Add(name, std::move(functor), help, effect); };
 
     add("setpuzfilename", Loki::NewFunctor(this, &CQUORB::SetPuzFileName),
-        "Set The Focused Puzzle File Name. Take In The File Name");
+        "Set The Focused Puzzle File Name. Take In The File Name", Effect::Changes);
     add("getpuzfilename", Loki::NewFunctor(this, &CQUORB::GetPuzFileName),
-        "Get The Focused Puzzle File Name. Return The File Name");
-    add("cam", Loki::NewFunctor(this, &CQUORB::Cam), "Toggle The Debug Camera Controls");
-    add("loademptyroom", Loki::NewFunctor(this, &CQUORB::LoadEmptyRoom), "Load An Empty Room");
+        "Get The Focused Puzzle File Name. Return The File Name", Effect::None);
+    add("cam", Loki::NewFunctor(this, &CQUORB::Cam), "Toggle The Debug Camera Controls", Effect::None);
+    add("loademptyroom", Loki::NewFunctor(this, &CQUORB::LoadEmptyRoom), "Load An Empty Room",
+        Effect::Changes);
     // To the console "creategob" is the engine's "CreateGob" too: the game's, which builds only
     // while a room stands and places the object at the room's centre, takes its place.
-    console.UnregisterCommand("creategob");
+    common::ConsoleInterface::Instance().UnregisterCommand("creategob");
     add("creategob", Loki::NewFunctor(this, &CQUORB::CreateGob),
-        "Create A Gob At The Room Center. Take In The Gob Archetype");
+        "Create A Gob At The Room Center. Take In The Gob Archetype", Effect::Changes);
     add("loadroom", Loki::NewFunctor(this, &CQUORB::LoadRoomCommand),
-        "Load A Room. Take In Room File Name And A Special Flag");
-    add("saveroom", Loki::NewFunctor(this, &CQUORB::SaveRoom), "Save A Room. Take In Room File Name");
-    add("clearroom", Loki::NewFunctor(this, &CQUORB::ClearRoom), "Clear The Room (Delete All Puzzles)");
+        "Load A Room. Take In Room File Name And A Special Flag", Effect::Changes);
+    add("saveroom", Loki::NewFunctor(this, &CQUORB::SaveRoom), "Save A Room. Take In Room File Name",
+        Effect::Changes);
+    add("clearroom", Loki::NewFunctor(this, &CQUORB::ClearRoom), "Clear The Room (Delete All Puzzles)",
+        Effect::Changes);
     add("setroomempty", Loki::NewFunctor(this, &CQUORB::SetRoomEmpty),
-        "Set Room To An Empty Room With 4 Empty Puzzles");
-    add("toggleeditor", Loki::NewFunctor(this, &CQUORB::ToggleEditor), "Toggle Editor Mode");
-    add("clearcwt", Loki::NewFunctor(this, &CQUORB::ClearCWT), "Clear Creation Widget Type");
+        "Set Room To An Empty Room With 4 Empty Puzzles", Effect::Changes);
+    add("toggleeditor", Loki::NewFunctor(this, &CQUORB::ToggleEditor), "Toggle Editor Mode", Effect::Changes);
+    add("clearcwt", Loki::NewFunctor(this, &CQUORB::ClearCWT), "Clear Creation Widget Type", Effect::None);
     add("setcwt", Loki::NewFunctor(this, &CQUORB::SetCWT),
-        "Set Creation Widget Type. Take In The Widget Archetype");
+        "Set Creation Widget Type. Take In The Widget Archetype", Effect::None);
     add("savepuz", Loki::NewFunctor(this, &CQUORB::SavePuz),
-        "Save The Focused Puzzle Using Its Current File Name");
+        "Save The Focused Puzzle Using Its Current File Name", Effect::Changes);
     add("savepuzas", Loki::NewFunctor(this, &CQUORB::SavePuzAs),
-        "Save The Focused Puzzle Using The Specified File Name. Take In The File Name");
+        "Save The Focused Puzzle Using The Specified File Name. Take In The File Name", Effect::Changes);
     add("createenvgob", Loki::NewFunctor(this, &CQUORB::CreateEnvGob),
-        "Create An Env Gob For The Room. Take In The Gob Archetype");
+        "Create An Env Gob For The Room. Take In The Gob Archetype", Effect::Changes);
     add("createenvgobatpos", Loki::NewFunctor(this, &CQUORB::CreateEnvGobAtPos),
-        "Create An Env Gob For The Room. Take In The Gob Archetype And Position");
+        "Create An Env Gob For The Room. Take In The Gob Archetype And Position", Effect::Changes);
     add("reloadfocusedpuzzle", Loki::NewFunctor(this, &CQUORB::ReloadFocusedPuzzle),
-        "Reload The Focused Puzzle");
-    add("resetfocusedpuzzle", Loki::NewFunctor(this, &CQUORB::ResetFocusedPuzzle),
-        "Reset The Focused Puzzle");
-    add("setcamup", Loki::NewFunctor(this, &CQUORB::SetCamUp), "Set The Camera Up Vec. Take In X, Y, Z");
+        "Reload The Focused Puzzle", Effect::Changes);
+    add("resetfocusedpuzzle", Loki::NewFunctor(this, &CQUORB::ResetFocusedPuzzle), "Reset The Focused Puzzle",
+        Effect::Changes);
+    add("setcamup", Loki::NewFunctor(this, &CQUORB::SetCamUp), "Set The Camera Up Vec. Take In X, Y, Z",
+        Effect::None);
     add("setcamuplerp", Loki::NewFunctor(this, &CQUORB::SetCamUpLerp),
-        "Set The Camera Up Vec. Take In X, Y, Z And The Duration");
-    add("play", Loki::NewFunctor(this, &CQUORB::Play), "Start The Simulation On The Focused Puzzle");
-    add("setgameskin", Loki::NewFunctor(this, &CQUORB::SetGameSkin), "The color settings of the game's UI");
-    add("togglefps", Loki::NewFunctor(this, &CQUORB::ToggleFPS), "Toggle Showing FPS");
-    add("togglecm", Loki::NewFunctor(this, &CQUORB::ToggleCM), "Toggle Create Puzzle Mode");
+        "Set The Camera Up Vec. Take In X, Y, Z And The Duration", Effect::None);
+    add("play", Loki::NewFunctor(this, &CQUORB::Play), "Start The Simulation On The Focused Puzzle",
+        Effect::Changes);
+    add("setgameskin", Loki::NewFunctor(this, &CQUORB::SetGameSkin), "The color settings of the game's UI",
+        Effect::None);
+    add("togglefps", Loki::NewFunctor(this, &CQUORB::ToggleFPS), "Toggle Showing FPS", Effect::None);
+    // Create-puzzle mode decides what a puzzle's save writes of its widgets and what a reload
+    // reads.
+    add("togglecm", Loki::NewFunctor(this, &CQUORB::ToggleCM), "Toggle Create Puzzle Mode", Effect::Changes);
+    // A profile locks and unlocks the rooms.
     add("loadprofile", Loki::NewFunctor(this, &CQUORB::LoadProfile),
-        "Load A Profile. Take In File Name Of The Profile");
+        "Load A Profile. Take In File Name Of The Profile", Effect::Changes);
     add("autofocustopuzzle", Loki::NewFunctor(this, &CQUORB::AutoFocusToPuzzle),
-        "Auto Focus To The Nearest Puzzle. Take In Flag If Right Direction Is Desired");
-    add("toggleus", Loki::NewFunctor(this, &CQUORB::ToggleUs), "Toggle QUORBTeam Flag");
+        "Auto Focus To The Nearest Puzzle. Take In Flag If Right Direction Is Desired", Effect::None);
+    add("toggleus", Loki::NewFunctor(this, &CQUORB::ToggleUs), "Toggle QUORBTeam Flag", Effect::None);
     add("menu", Loki::NewFunctor(this, &CQUORB::Menu),
-        "Execues a menu command - Usage: menu <name> <command>");
-    add("rls", Loki::NewFunctor(this, &CQUORB::Rls), "Reloads all script files.");
-    add("message", Loki::NewFunctor(this, &CQUORB::Message), "Displays a game message on the screen");
+        "Execues a menu command - Usage: menu <name> <command>", Effect::None);
+    add("rls", Loki::NewFunctor(this, &CQUORB::Rls), "Reloads all script files.", Effect::None);
+    add("message", Loki::NewFunctor(this, &CQUORB::Message), "Displays a game message on the screen",
+        Effect::None);
 }
 
 void CQUORB::UnregisterConsoleCommands()
 {
-    common::ConsoleInterface& console = common::ConsoleInterface::Instance();
-    for (const std::string& name : m_commandNames)
-        console.UnregisterCommand(name);
-    m_commandNames.clear();
+    m_commands.RemoveAll();
 }
 
 void CQUORB::SetPuzFileName(std::string name)
@@ -206,21 +220,23 @@ bool CQUORB::SaveRoom(std::string name)
 
 void CQUORB::ClearRoom()
 {
-    // The puzzles go, the one that runs among them: its run ends first, as "Stop" ends it.
-    EndRunAsStopDoes();
     if (m_pRoom)
         m_pRoom->ClearPuzzles();
 }
 
 void CQUORB::SetRoomEmpty()
 {
-    EndRunAsStopDoes();
     if (m_pRoom)
         m_pRoom->MakeDefaultPuzzles();
 }
 
 void CQUORB::ToggleEditor()
 {
+    // Into or out of the puzzle a run goes no further, and it ends as "Stop" ends it: its objects
+    // back where they were laid, the editing conditions back, and the puzzle menus ready to start
+    // again, so no "Stop" is left up over a run that no longer goes (pressed, it would start
+    // one). Menus switch the editor as well as the console.
+    EndRunAsStopDoes();
     m_editorMode = !m_editorMode;
     if (m_editorMode)
     {
@@ -237,11 +253,7 @@ void CQUORB::ToggleEditor()
     }
     else
     {
-        // Out of the puzzle a run goes no further, and it ends as "Stop" ends it: its objects
-        // back where they were laid, the editing conditions back, and the puzzle menus ready to
-        // start again, so no "Stop" is left up over a run that no longer goes (pressed, it would
-        // start one). The water of the room comes back after the delay below, as ever.
-        EndRunAsStopDoes();
+        // The water of the room comes back after the delay below, as ever.
         dorvo::phy::DynamicsEngine::Instance().paused = true;
         m_pManipulator->Reset();
         StartWaterRestoreCountdown();
@@ -262,7 +274,6 @@ void CQUORB::SetCWT(std::string widgetType)
 
 bool CQUORB::SavePuz()
 {
-    EndRunAsStopDoes();
     const CPuzzle* puzzle = GetFocusedPuzzle();
     if (puzzle && puzzle->GetFileName().empty())
     {
@@ -277,7 +288,6 @@ bool CQUORB::SavePuz()
 
 bool CQUORB::SavePuzAs(std::string name)
 {
-    EndRunAsStopDoes();
     const CPuzzle* puzzle = GetFocusedPuzzle();
     if (!puzzle || !CheckWritableFileName(FileKind::Puzzle, name) ||
         !CheckNoOtherCaseFile(GetPuzzlePath(), name, "puzzle"))
@@ -303,9 +313,6 @@ void CQUORB::CreateEnvGobAtPos(std::string archetype, float x, float y, float z)
 
 void CQUORB::ReloadFocusedPuzzle()
 {
-    // Whichever road wrote the line (the radial menu's "Reset", a script, the console), a run
-    // that goes ends as "Stop" ends it, its menus included, before the puzzle is read again.
-    EndRunAsStopDoes();
     if (m_pRoom && m_focusedFace >= 0)
         m_pRoom->ReloadPuzzle(static_cast<unsigned>(m_focusedFace));
 }
@@ -313,11 +320,10 @@ void CQUORB::ReloadFocusedPuzzle()
 void CQUORB::ResetFocusedPuzzle()
 {
     // "Stop" and the score panel's "Back To Puzzle" write this line to end a run, and so may the
-    // console: a run that goes ends here, one way for all, its menus included. The focused
-    // puzzle is put back too when the run was another face's (the view turned meanwhile).
-    const unsigned ran = RunningFace();
-    EndRunAsStopDoes();
-    if (m_pRoom && m_focusedFace >= 0 && static_cast<unsigned>(m_focusedFace) != ran)
+    // console: the check before the command ended it, one way for all, its menus included, and
+    // put back the face it ran on. Another face, focused meanwhile, did not run: it stays as it
+    // stands.
+    if (!m_commands.EndedRunFirst() && m_pRoom && m_focusedFace >= 0)
         m_pRoom->ResetPuzzle(static_cast<unsigned>(m_focusedFace));
 }
 

@@ -131,24 +131,36 @@ void BudgetMenu::ShowPanel(const std::string& panel, bool show)
 
 void BudgetMenu::OnOpened()
 {
-    const bool creating = IsGameInCreatePuzzleMode();
-    ShowPanel(creating ? kPlayPanel : kEditorPanel, false);
-    ShowPanel(creating ? kEditorPanel : kPlayPanel, true);
-    // Without a focused puzzle (a menu opened by hand) the numbers stay as they were.
+    m_editorPanel = IsGameInCreatePuzzleMode();
+    ShowPuzzle();
+}
+
+void BudgetMenu::ShowPuzzle()
+{
     const CPuzzle* puzzle = GetFocusedPuzzleOfGame();
+    m_showsPuzzle = puzzle != nullptr;
+    m_shownTotal = puzzle ? puzzle->GetTotalBudget() : 0;
+    // Without a focused puzzle (the room cleared, a menu opened by hand) there is no budget to
+    // show: no number of another puzzle stays up.
+    ShowPanel(kPlayPanel, m_showsPuzzle && !m_editorPanel);
+    ShowPanel(kEditorPanel, m_showsPuzzle && m_editorPanel);
     if (!puzzle)
         return;
-    if (creating)
-        SetText(kValueText, Decimal(puzzle->GetTotalBudget()));
+    if (m_editorPanel)
+        SetText(kValueText, Decimal(m_shownTotal));
     else
-        SetText(kTotalText, "Total: " + Decimal(puzzle->GetTotalBudget()));
+        SetText(kTotalText, "Total: " + Decimal(m_shownTotal));
 }
 
 void BudgetMenu::UpdateOpen()
 {
+    // Another puzzle focused, the room loaded or cleared, the puzzle reloaded: its own numbers.
+    const CPuzzle* puzzle = GetFocusedPuzzleOfGame();
+    if ((puzzle != nullptr) != m_showsPuzzle || (puzzle && puzzle->GetTotalBudget() != m_shownTotal))
+        ShowPuzzle();
     // In either mode: the play panel stays up when create-puzzle mode is switched on while the
     // menu is open, and a deletion there refunds what the widget cost, so its "Left: " must follow.
-    if (const CPuzzle* puzzle = GetFocusedPuzzleOfGame())
+    if (puzzle)
         SetText(kLeftText, "Left: " + Decimal(puzzle->GetBudgetLeft()));
 }
 

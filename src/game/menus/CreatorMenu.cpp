@@ -113,20 +113,45 @@ void CreatorMenu::ShowType(std::size_t row, bool on)
         cross->SetVisible(!on, false);
 }
 
-void CreatorMenu::OnOpened()
+int CreatorMenu::TypesOfFocusedPuzzle()
 {
     const CPuzzle* puzzle = GetFocusedPuzzleOfGame();
+    return puzzle ? puzzle->GetAvailableWidgets() & kTypeBits : kNoPuzzle;
+}
+
+void CreatorMenu::ShowPuzzle()
+{
     dorvo::gfx::Gfx2DComp* comp = GetGfx2DComp();
-    if (!puzzle || !comp)
+    if (!comp)
         return;
-    const int mask = puzzle->GetAvailableWidgets();
+    m_shownTypes = TypesOfFocusedPuzzle();
     for (std::size_t i = 0; i < kTypeCount; ++i)
     {
-        const bool on = (mask & kTypes[i].bit) != 0;
-        if (auto* toggle = dynamic_cast<dorvo::gfx::CheckButton*>(comp->GetButton(kTypes[i].toggle)))
+        const bool on = (m_shownTypes & kTypes[i].bit) != 0;
+        auto* toggle = dynamic_cast<dorvo::gfx::CheckButton*>(comp->GetButton(kTypes[i].toggle));
+        if (toggle)
+        {
+            // A room cleared or a face without a puzzle: no type to offer, and a click would
+            // act on nothing.
+            toggle->SetVisible(m_shownTypes != kNoPuzzle, true);
             toggle->SetChecked(on);
-        ShowType(i, on);
+        }
+        if (m_shownTypes != kNoPuzzle)
+            ShowType(i, on);
     }
+}
+
+void CreatorMenu::OnOpened()
+{
+    ShowPuzzle();
+}
+
+void CreatorMenu::UpdateOpen()
+{
+    // Another puzzle focused, the room loaded or cleared, the mask changed by any road: the
+    // column never offers what the puzzle does not hold.
+    if (TypesOfFocusedPuzzle() != m_shownTypes)
+        ShowPuzzle();
 }
 
 void CreatorMenu::OnButtonPressed(const std::string& name)
@@ -137,6 +162,7 @@ void CreatorMenu::OnButtonPressed(const std::string& name)
         return;
     ShowType(row, true);
     puzzle->SetAvailableWidgets(puzzle->GetAvailableWidgets() | kTypes[row].bit);
+    m_shownTypes = TypesOfFocusedPuzzle();
 }
 
 void CreatorMenu::OnButtonUnPressed(const std::string& name)
@@ -150,6 +176,7 @@ void CreatorMenu::OnButtonUnPressed(const std::string& name)
     if ((puzzle->GetAvailableWidgets() & kTypeBits) != 0)
     {
         ShowType(row, false);
+        m_shownTypes = TypesOfFocusedPuzzle();
         return;
     }
     // The last type stays on; the toggle itself stays unchecked, so its next click switches the

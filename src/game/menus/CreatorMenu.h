@@ -3,7 +3,9 @@
 // clears one bit of the focused puzzle's AvailableWidgets mask, and a cross over its icon marks a
 // type that is off. The last type that is on cannot be switched off. The look-at menu opens it
 // when a puzzle is entered in create-puzzle mode, the start-puzzle menu closes it while a test run
-// is under way, and leaving the puzzle closes it. Without a focused puzzle it changes nothing.
+// is under way, and leaving the puzzle closes it. While open it follows the focused puzzle, on
+// whatever road the puzzle or its mask changed; without one it shows no toggle and changes
+// nothing.
 #pragma once
 
 #include "game/menus/LinearMoveMenu.h"
@@ -46,12 +48,22 @@ protected:
     void OnButtonPressed(const std::string& name) override;
     // The end of the slide in: every toggle, cross and tip shows the focused puzzle's mask.
     void OnOpened() override;
+    // The column shows the focused puzzle's mask again when it is no longer the one shown.
+    void UpdateOpen() override;
     // A toggle was unchecked: its type is switched off, unless it is the last one on, which is
     // refused with an editor message and stays on.
     void OnButtonUnPressed(const std::string& name) override;
 
 private:
+    static constexpr int kNoPuzzle = -1;
+    // The focused puzzle's five bits, or kNoPuzzle.
+    static int TypesOfFocusedPuzzle();
+    // Every toggle checked, crossed and tipped as the focused puzzle's mask has its type; no
+    // toggle without a puzzle.
+    void ShowPuzzle();
     // The row's cross and tip as the type is on or off.
     void ShowType(std::size_t row, bool on);
+
+    int m_shownTypes = kNoPuzzle; // the five bits the column shows
 };
 } // namespace QUORB

@@ -10,6 +10,7 @@
 #include "game/menus/MenuHitTests.h"
 #include "game/menus/MenuHud.h"
 #include "game/menus/MenuText.h"
+#include "game/menus/PuzzleMenuCalls.h"
 #include "game/room/CPuzzle.h"
 #include "statemachine/Message.h"
 
@@ -132,7 +133,7 @@ void PuzzleLookAtMenu::EnterPuzzle()
     const CPuzzle* puzzle = game->GetFocusedPuzzle();
     const bool createMode = game->IsCreatePuzzleMode();
     // Without a puzzle there is nothing to play or to build, in either mode.
-    if (!puzzle || (!createMode && puzzle->IsEmpty()))
+    if (!IsPuzzleToEnter(puzzle, createMode))
         return;
     game->ToggleEditor();
     SendMsgToSelf(MSG_CloseMenu, MSG_SCOPE_SUBSTATE);

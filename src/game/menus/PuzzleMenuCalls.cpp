@@ -3,6 +3,7 @@
 #include "common/ConsoleInterface.h"
 #include "engine/phy/DynamicsEngine.h"
 #include "game/app/CQUORB.h"
+#include "game/room/CPuzzle.h"
 
 namespace QUORB
 {
@@ -15,6 +16,11 @@ CPuzzle* GetFocusedPuzzleOfGame()
 {
     const CQUORB* game = CQUORB::Get();
     return game ? game->GetFocusedPuzzle() : nullptr;
+}
+
+bool IsPuzzleToEnter(const CPuzzle* puzzle, bool createPuzzleMode)
+{
+    return puzzle != nullptr && (createPuzzleMode || !puzzle->IsEmpty());
 }
 
 bool IsGameInCreatePuzzleMode()

@@ -16,6 +16,9 @@ class CPuzzle;
 void RunConsoleLine(const std::string& line);
 // The game's focused puzzle; null without a game, room or focused face.
 CPuzzle* GetFocusedPuzzleOfGame();
+// Whether the puzzle is one to enter and run: there is one, and outside create-puzzle mode it
+// holds something to play (an author may build and test an empty one).
+bool IsPuzzleToEnter(const CPuzzle* puzzle, bool createPuzzleMode);
 bool IsGameInCreatePuzzleMode();
 bool IsGameInEditorMode();
 // No puzzle run is under way: physics is paused.

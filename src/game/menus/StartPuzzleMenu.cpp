@@ -77,12 +77,42 @@ void StartPuzzleMenu::OpenTransition(float duration)
     FadeMenu::OpenTransition(duration);
 }
 
+bool StartPuzzleMenu::HasRunToOffer()
+{
+    return !IsPhysicsPaused() || IsPuzzleToEnter(GetFocusedPuzzleOfGame(), IsGameInCreatePuzzleMode());
+}
+
+void StartPuzzleMenu::ShowButtons(bool shown)
+{
+    m_buttonsShown = shown;
+    dorvo::gfx::Gfx2DComp* comp = GetGfx2DComp();
+    for (const char* name : {kStartButton, kClearButton})
+        if (dorvo::gfx::CSprite* button = comp ? comp->GetSprite(name) : nullptr)
+            button->SetVisible(shown, true);
+}
+
+void StartPuzzleMenu::OnOpened()
+{
+    ShowButtons(HasRunToOffer());
+}
+
+void StartPuzzleMenu::UpdateOpen()
+{
+    if (HasRunToOffer() != m_buttonsShown)
+        ShowButtons(!m_buttonsShown);
+}
+
 void StartPuzzleMenu::OnButtonPressed(const std::string& name)
 {
     if (name == "Start")
     {
+        // A face without a puzzle, or an empty one outside create-puzzle mode, has nothing to
+        // run: the button is hidden then, and a press that comes all the same starts nothing.
         if (IsPhysicsPaused())
-            StartRun();
+        {
+            if (IsPuzzleToEnter(GetFocusedPuzzleOfGame(), IsGameInCreatePuzzleMode()))
+                StartRun();
+        }
         else
             StopRun();
     }

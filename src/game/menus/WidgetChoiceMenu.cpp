@@ -101,25 +101,38 @@ void WidgetChoiceMenu::OpenTransition(float duration)
     LinearMoveMenu::OpenTransition(duration);
 }
 
+unsigned WidgetChoiceMenu::OfferedEntries()
+{
+    // Outside create-puzzle mode the puzzle's mask decides; without a focused puzzle nothing is
+    // offered in either mode, for nothing made would belong to a puzzle.
+    const CPuzzle* puzzle = GetFocusedPuzzleOfGame();
+    if (!puzzle)
+        return 0;
+    const bool createPuzzle = IsGameInCreatePuzzleMode();
+    const unsigned available = static_cast<unsigned>(puzzle->GetAvailableWidgets());
+    unsigned offered = 0;
+    for (std::size_t i = 0; i < kEntryCount; ++i)
+        if (createPuzzle || (available & kEntries[i].availableBit) != 0)
+            offered |= 1u << i;
+    return offered;
+}
+
 void WidgetChoiceMenu::Layout()
 {
     dorvo::gfx::Gfx2DComp* comp = GetGfx2DComp();
     if (!comp)
         return;
-    const bool createPuzzle = IsGameInCreatePuzzleMode();
-    // Outside create-puzzle mode the puzzle's mask decides; without a focused puzzle nothing is
-    // offered.
-    const CPuzzle* puzzle = GetFocusedPuzzleOfGame();
-    const unsigned available = puzzle ? static_cast<unsigned>(puzzle->GetAvailableWidgets()) : 0u;
+    m_shownEntries = OfferedEntries();
     int x = 0;
     std::size_t place = 0;
     bool first = true;
-    for (const Entry& entry : kEntries)
+    for (std::size_t i = 0; i < kEntryCount; ++i)
     {
+        const Entry& entry = kEntries[i];
         dorvo::gfx::CButton* button = comp->GetButton(entry.button);
         if (!button)
             continue;
-        if (!createPuzzle && (available & entry.availableBit) == 0)
+        if ((m_shownEntries & (1u << i)) == 0)
         {
             button->SetVisible(false, true);
             continue;
@@ -144,6 +157,20 @@ void WidgetChoiceMenu::OnClosed()
 void WidgetChoiceMenu::Reset()
 {
     UncheckAll();
+}
+
+void WidgetChoiceMenu::UpdateOpen()
+{
+    // Another puzzle focused, the room loaded or cleared, the puzzle's mask or the mode changed:
+    // the row is laid out again where it stands, open.
+    if (OfferedEntries() == m_shownEntries)
+        return;
+    OpenTransition(0.0f);
+    // A type whose button went is no longer what the next click creates.
+    const std::string current = GetCurrentWidgetTypeOfGame();
+    for (std::size_t i = 0; i < kEntryCount; ++i)
+        if ((m_shownEntries & (1u << i)) == 0 && current == kEntries[i].type)
+            ClearCurrentWidgetTypeOfGame();
 }
 
 void WidgetChoiceMenu::OnButtonUnPressed(const std::string&)

@@ -3,7 +3,9 @@
 // puzzle allows (every type, star objects and objectives too, in create-puzzle mode), each with
 // its icon, its tip and the hot key of its place (Z X C V B N M A S D F G H). Checking a button
 // hands its type to the widget manipulator, which opens the mouse badge; unchecking it clears the
-// type. The row is laid out anew at every opening and slides in from the left.
+// type. The row is laid out anew at every opening and slides in from the left, and again where it
+// stands whenever what the focused puzzle offers changes while it is open, on whatever road; a
+// type no button offers any more is cleared. Without a focused puzzle no button shows.
 #pragma once
 
 #include "game/menus/LinearMoveMenu.h"
@@ -48,10 +50,16 @@ protected:
     void OpenTransition(float duration) override;
     void OnClosed() override;
     void Reset() override;
+    void UpdateOpen() override;
     void OnButtonUnPressed(const std::string& name) override;
 
 private:
+    // The entries the row offers for the focused puzzle, one bit each in table order: those its
+    // mask allows, every one in create-puzzle mode, none without a puzzle.
+    static unsigned OfferedEntries();
     void Layout();
     void UncheckAll();
+
+    unsigned m_shownEntries = 0; // as the row was last laid out
 };
 } // namespace QUORB

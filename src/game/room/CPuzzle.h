@@ -157,9 +157,11 @@ public:
     // place, its widget data or its objective), is said in GetPartlyReadWhy; a count or a field
     // that is damaged costs no object and is not.
     bool Read(const TiXmlNode* node);
-    // Appends the "Puzzle" element describing the live objects; false, writing nothing, for a
-    // null or non-element parent and for a puzzle that holds more than kMaxObjects (a file that
-    // would lose some at the next load). Says nothing itself: a saver reports WhyNotWritable.
+    // Appends the "Puzzle" element describing the live objects, the widgets and star objects of a
+    // puzzle that runs as they were laid when it was played (its play snapshot); false, writing
+    // nothing, for a null or non-element parent and for a puzzle that holds more than
+    // kMaxObjects (a file that would lose some at the next load). Says nothing itself: a saver
+    // reports WhyNotWritable.
     bool Write(TiXmlNode* parent) const;
     // Why Write refuses this puzzle ("it holds N objects, a puzzle file at most 1000"), or ""
     // when it does not.

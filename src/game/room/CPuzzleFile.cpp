@@ -297,37 +297,36 @@ bool CPuzzle::Write(TiXmlNode* parent) const
 {
     if (parent == nullptr || parent->ToElement() == nullptr)
         return false;
-    GobManager& gobs = GobManager::Instance();
     TiXmlElement element("Puzzle");
     XmlWriteInt(&element, m_totalBudget, "TotalBudget");
     XmlWriteInt(&element, m_availableWidgets, "AvailableWidgets");
 
     // Only what still lives is described, so each count is what follows it.
-    auto writeList = [&element](const char* countName, const char* role, const std::vector<Gob*>& list)
+    auto writeList =
+        [&element](const char* countName, const char* role, const std::vector<GobDescription>& list)
     {
         XmlWriteUint(&element, static_cast<unsigned int>(list.size()), countName);
-        for (Gob* gob : list)
-        {
-            GobDescription description;
-            GobDescription::FromGob(gob, description);
+        for (const GobDescription& description : list)
             GobDescription::Write(&element, role, description);
-        }
     };
-    std::vector<Gob*> objectives;
+    std::vector<GobDescription> objectives;
     for (const PuzzleObjectiveEntry& entry : m_objectives)
         if (entry.active)
             if (Gob* gob = GetEntryGob(entry))
-                objectives.push_back(gob);
-    auto live = [&gobs](const std::vector<std::uint32_t>& ids)
-    {
-        std::vector<Gob*> list;
-        for (std::uint32_t id : ids)
-            if (Gob* gob = gobs.GetGob(id))
-                list.push_back(gob);
-        return list;
-    };
-    const std::vector<Gob*> quorbs = live(m_quorbIDs);
-    const std::vector<Gob*> widgets = live(m_widgetIDs);
+            {
+                objectives.emplace_back();
+                GobDescription::FromGob(gob, objectives.back());
+            }
+    // A puzzle that runs is written as it was laid when its run began: where the run has moved
+    // its widgets and star objects is no layout of its author's, so no save, whatever road it
+    // comes by, writes it.
+    PuzzleSnapshot laid;
+    if (m_running)
+        laid = m_playSnapshot;
+    else
+        TakeSnapshot(laid);
+    const std::vector<GobDescription>& quorbs = laid.m_quorbs;
+    const std::vector<GobDescription>& widgets = laid.m_widgets;
     // Never more than the reader takes back: the objects past kMaxObjects would be lost at the
     // next load, so such a puzzle is not written at all (the saver says why: WhyNotWritable).
     if (objectives.size() + quorbs.size() + widgets.size() > kMaxObjects)

@@ -231,6 +231,7 @@ CRoom::RoomRead CRoom::LoadPuzzles(const RoomData& roomData, const std::string& 
                   roomFile.empty() ? "<room>" : roomFile.c_str(), names.size() - kFaceCount, extra.c_str());
     }
     CQUORB* game = CQUORB::Get();
+    const int looked = game ? game->GetFocusedFace() : -1;
     const std::string puzzlePath = CQUORB::GetPuzzlePath();
     for (std::size_t i = 0; i < names.size() && i < kFaceCount; ++i)
     {
@@ -260,6 +261,10 @@ CRoom::RoomRead CRoom::LoadPuzzles(const RoomData& roomData, const std::string& 
         if (m_puzzles.back()->GetFileRead() != CPuzzle::FileRead::Whole)
             took(m_puzzles.back()->IsBuiltInPartOnly() ? RoomRead::BuiltInPart : RoomRead::InPart);
     }
+    // The face the player was on stays the focused one (inside a puzzle nothing else focuses
+    // it), so the puzzle menus and "play" act on the face in view, not on the last one read.
+    if (game && looked >= 0)
+        game->SetFocusedFace(looked);
     dorvo::gfx::CLightsManager::Instance().SetLight(roomData.light);
     return read;
 }

@@ -77,7 +77,8 @@ public:
     // Replaces the puzzles by those the room file names (the first four; one line names the
     // rest), each read from PUZZLE_PATH + its name for its face, which it keeps as its loaded file
     // name (CPuzzle::GetLoadedFileName, read again by a reload in create-puzzle mode), and
-    // applies the file's light.
+    // applies the file's light. The game's focused face is left as it was, or at the last puzzle
+    // read when it had none.
     // A name that is empty or leaves PUZZLE_PATH gives an empty puzzle and one line naming the
     // room file. The files it reads only in part are noted (WhyKeptAsRead): a puzzle file that
     // held objects its puzzle left out or could not be read, and the room file (roomFile, the

@@ -12,6 +12,7 @@
 #include "common/ParamStack.h"
 #include "common/math/Vector3.h"
 #include "engine/GobManager.h"
+#include "engine/POVComp.h"
 #include "engine/phy/DynamicsEngine.h"
 #include "game/files/GameDataFiles.h"
 #include "game/files/Profile.h"
@@ -97,6 +98,15 @@ std::vector<std::string> FilesIn(const GameTestWorld& world, const std::string& 
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// The height of the puzzle's first star object; a run moves it, a file never sees that.
+float StarHeight(const QUORB::CPuzzle& puzzle)
+{
+    const POVComp* pov = puzzle.GetQuorbIDs().empty()
+                             ? nullptr
+                             : GetPOVComp(GobManager::Instance().GetGob(puzzle.GetQuorbIDs().front()));
+    return pov ? pov->GetPosition().y : 1000.0f;
 }
 
 QUORB::QUORBSettings SavedSettings(const GameTestWorld& world)
@@ -512,7 +522,8 @@ TEST(GameRoomCommandsTest, TheEditorLeftDuringARunTakesTheWaterBackToTheRoomsLev
 
 // "resetfocusedpuzzle" or "reloadfocusedpuzzle" typed during a run after the view turned to
 // another face ends the run on the face that was played, which stands as it was laid again; it is
-// never left frozen where the run had it, for a later save to write.
+// never left frozen where the run had it. The face turned to, which never ran, keeps its star:
+// there is no play of it to put it back to.
 TEST(GameRoomCommandsTest, ResettingOrReloadingAnotherFaceDuringARunEndsTheRun)
 {
     for (const char* command : {"resetfocusedpuzzle", "reloadfocusedpuzzle"})
@@ -536,25 +547,31 @@ TEST(GameRoomCommandsTest, ResettingOrReloadingAnotherFaceDuringARunEndsTheRun)
         ASSERT_EQ(game.GetRoom()->GetRoomName(), "R.xml");
         game.SetWaterLevel(-20.0f);
         const QUORB::CPuzzle& played = *game.GetRoom()->GetPuzzle(0);
+        const QUORB::CPuzzle& other = *game.GetRoom()->GetPuzzle(1);
         std::string laid;
+        std::string otherLaid;
         ASSERT_TRUE(QUORB::PuzzleFileBytes(played, laid));
+        ASSERT_TRUE(QUORB::PuzzleFileBytes(other, otherLaid));
 
+        const float laidHeight = StarHeight(played);
         game.SetFocusedFace(0);
         world.Console("play");
         world.Frames(15);
         ASSERT_TRUE(game.IsRunGoing());
-        std::string moved;
-        ASSERT_TRUE(QUORB::PuzzleFileBytes(played, moved));
-        ASSERT_NE(moved, laid) << "the ball fell";
+        ASSERT_LT(StarHeight(played), laidHeight - 0.2f) << "the ball fell";
         game.SetFocusedFace(1); // the view turned meanwhile
         world.Console(command);
 
         EXPECT_TRUE(dorvo::phy::DynamicsEngine::Instance().paused);
         EXPECT_FALSE(game.IsRunGoing());
         EXPECT_FALSE(played.IsRunning());
+        EXPECT_EQ(StarHeight(played), laidHeight);
         std::string now;
         ASSERT_TRUE(QUORB::PuzzleFileBytes(played, now));
         EXPECT_EQ(now, laid);
+        ASSERT_TRUE(QUORB::PuzzleFileBytes(other, now));
+        EXPECT_EQ(now, otherLaid);
+        EXPECT_EQ(other.GetQuorbIDs().size(), 1u);
     }
 }
 
@@ -843,14 +860,13 @@ TEST(GameRoomCommandsTest, ASaveDuringARunWritesThePuzzlePlayedAsLaidAndTheOther
     for (unsigned face = 0; face < 2; ++face)
         ASSERT_TRUE(QUORB::PuzzleFileBytes(*game.GetRoom()->GetPuzzle(face), laid[face]));
 
+    const QUORB::CPuzzle& played = *game.GetRoom()->GetPuzzle(0);
+    const float laidHeight = StarHeight(played);
     game.SetFocusedFace(0);
     world.Console("play");
     world.Frames(15);
-    const QUORB::CPuzzle& played = *game.GetRoom()->GetPuzzle(0);
     ASSERT_TRUE(played.IsRunning());
-    std::string moved;
-    ASSERT_TRUE(QUORB::PuzzleFileBytes(played, moved));
-    ASSERT_NE(moved, laid[0]) << "the ball fell";
+    ASSERT_LT(StarHeight(played), laidHeight - 0.2f) << "the ball fell";
     game.SetFocusedFace(1); // the view turned meanwhile
     world.Console("saveroom S");
 

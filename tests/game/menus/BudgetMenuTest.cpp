@@ -43,14 +43,11 @@ TEST(BudgetMenu, ThePlayPanelShowsTheTotalAtOpeningAndFollowsTheBudgetLeft)
     for (const char* unit : {"Background2", "IncButton", "DecIcon", "BudgetValueText"})
         EXPECT_FALSE(play.world->Unit("BudgetMenu", unit).visible) << unit;
 
-    // The budget left at the next frame, the total only at the next opening.
+    // The budget left and the total at the next frame, whatever changed them.
     play.PlaceWidget(8.0f);
     play.puzzle->SetTotalBudget(20);
     play.world->Step();
     EXPECT_EQ(play.Text("BudgetMenu", "RemainingBudgetText"), "Left: 6");
-    EXPECT_EQ(play.Text("BudgetMenu", "TotalBudgetText"), "Total: 12");
-    Send("BudgetMenu", MSG_CloseMenu);
-    Send("BudgetMenu", MSG_OpenMenu);
     EXPECT_EQ(play.Text("BudgetMenu", "TotalBudgetText"), "Total: 20");
 }
 

@@ -232,23 +232,36 @@ TEST_F(CreatorMenuTest, TheLastTypeStaysOnWithAnEditorMessage)
     }
 }
 
-TEST_F(CreatorMenuTest, WithoutAFocusedPuzzleTheTogglesChangeNothing)
+TEST_F(CreatorMenuTest, WithoutAFocusedPuzzleNoToggleShows)
 {
     // The room without its puzzles.
     m_world->Console("clearroom");
     m_puzzle = nullptr;
     ASSERT_EQ(m_world->Game().GetFocusedPuzzle(), nullptr);
     Open();
-    // Nothing can be chosen: every cross stays as the opening showed it.
-    EXPECT_EQ(Crossed().size(), CreatorMenu::kTypeCount);
+    // Nothing can be chosen: no toggle shows, and clicks where they stood do nothing.
+    for (std::size_t row = 0; row < CreatorMenu::kTypeCount; ++row)
+    {
+        EXPECT_FALSE(Toggle(row).visible) << row;
+        EXPECT_FALSE(CrossShown(row)) << row;
+    }
     for (std::size_t row : {kPlatform, kMagnet})
     {
-        ASSERT_TRUE(Click(row));
-        ASSERT_TRUE(Click(row));
+        Click(row);
+        Click(row);
     }
-    EXPECT_EQ(Crossed().size(), CreatorMenu::kTypeCount);
-    EXPECT_EQ(Toggle(kMagnet).tip, Type(kMagnet).onTip);
     EXPECT_TRUE(Texts().empty());
     EXPECT_EQ(m_world->Game().GetFocusedPuzzle(), nullptr);
+
+    // A puzzle again (four empty ones): the column shows it at the next frame.
+    m_world->Console("setroomempty");
+    m_world->Step();
+    ASSERT_NE(m_world->Game().GetFocusedPuzzle(), nullptr);
+    for (std::size_t row = 0; row < CreatorMenu::kTypeCount; ++row)
+    {
+        EXPECT_TRUE(Toggle(row).visible) << row;
+        EXPECT_TRUE(Toggle(row).checked) << row;
+    }
+    EXPECT_TRUE(Crossed().empty());
 }
 } // namespace

@@ -216,8 +216,9 @@ namespace
 // Every other command typed during a run that ends it (the puzzle put back, read again, or gone
 // with its room) ends it as "Stop" does: the button ready to start again with the small button
 // back, the editing menus and the back row open, and no score panel, then or later. The commands
-// take their turns in one world, each during a run of its own, the star's puzzle first: left
-// alone, its star reaches its location 3.7 s after "Start".
+// take their turns in one world, each during a run of its own, the star's puzzle first (its room
+// loaded again after one emptied it): left alone, its star reaches its location 3.7 s after
+// "Start".
 void ExpectEachCommandToEndTheRunAsStopDoes(bool creating)
 {
     const char* const start = creating ? "Test" : "Start";
@@ -256,6 +257,12 @@ void ExpectEachCommandToEndTheRunAsStopDoes(bool creating)
     for (const Command& command : commands)
     {
         SCOPED_TRACE(command.line);
+        // A face whose room was emptied has nothing to start: it is given its room again.
+        if (const QUORB::CPuzzle* front = play.Game().GetFocusedPuzzle(); !front || front->IsEmpty())
+        {
+            play.Console("loadroom Road.xml false");
+            play.world->RunFor(0.5);
+        }
         ASSERT_EQ(play.Text("StartPuzzleMenu", "StartButtonText"), start);
         ASSERT_TRUE(play.world->Click("StartPuzzleMenu", "StartButton"));
         play.world->RunFor(0.5);

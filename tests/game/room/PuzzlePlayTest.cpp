@@ -10,6 +10,7 @@
 #include "engine/phy/PhysicsComp.h"
 #include "game/app/CQUORB.h"
 #include "game/app/PlaceholderScoreMenu.h"
+#include "game/files/GameDataFiles.h"
 #include "game/objectives/CTarget.h"
 #include "game/objectives/CTimeLimit.h"
 #include "game/room/CPuzzle.h"
@@ -21,6 +22,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -284,6 +287,33 @@ TEST(PuzzlePlay, AWidgetThatDoesNotCollideWithStarsLetsThemPass)
     }
     EXPECT_NEAR(restingY[1], -9.5f, 0.1f) << "through the platform onto the floor";
     EXPECT_GT(restingY[0], restingY[1] + 0.3f) << "on top of the platform";
+}
+
+// A puzzle that runs is written as it was laid: its star falling, its platform freed, the file the
+// writer makes holds both where they stood at play, and the room is as its files hold it.
+TEST(PuzzlePlay, APuzzleThatRunsIsWrittenAsItWasLaid)
+{
+    PuzzleText front;
+    front.objectives.push_back(Location());
+    front.quorbs.push_back(Star());
+    front.widgets.push_back(DescriptionXml("WidgetDescription", "Platform", math::Vector3(6.0f, -4.0f, 20.0f),
+                                           math::Vector3(1.0f, 1.0f, 1.0f)));
+    PlayWorld play(front);
+    ASSERT_TRUE(play.world && play.world->Booted());
+    ASSERT_EQ(play.puzzle->GetWidgetIDs().size(), 1u);
+    std::string laid;
+    ASSERT_TRUE(QUORB::PuzzleFileBytes(*play.puzzle, laid));
+    ASSERT_FALSE(play.room->IsModified());
+
+    play.Play();
+    play.world->Frames(20);
+    ASSERT_TRUE(play.puzzle->IsRunning());
+    ASSERT_LT(GetPOVComp(play.StarGob())->GetPosition().y, kStarStart.y - 0.5f) << "the star fell";
+    const std::string path = play.world->Folder() + "files/puzzles/Running.xml";
+    ASSERT_TRUE(QUORB::SavePuzzleFile(*play.puzzle, path));
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), laid);
+    EXPECT_FALSE(play.room->IsModified());
 }
 
 // "play" typed while the camera looks at a face the room was never turned to (a room just loaded):
