@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
+#include <exception>
 #include <optional>
 
 namespace
@@ -768,7 +769,8 @@ int LuaUtil::CallRegistered(lua_State* L)
         // The game's function is bounded by its calls and its arguments, not by the clock, which
         // stops while it runs: called in a protected call of its own, so that the clock counts
         // again whichever way it ends; its error goes on as it was.
-        lua_pushcfunction(L, entry.function);
+        lua_pushvalue(L, lua_upvalueindex(1));
+        lua_pushcclosure(L, &CallGameFunction, 1);
         lua_insert(L, 1);
         const bool paused = LuaRunBudget::PauseClock();
         const int status = lua_pcall(L, lua_gettop(L) - 1, LUA_MULTRET, 0);
@@ -786,6 +788,22 @@ int LuaUtil::CallRegistered(lua_State* L)
                            ": a script run may call it at most " + std::to_string(kMaxCallsPerRun) +
                            " times; its later calls in this run do nothing");
     return 0;
+}
+
+int LuaUtil::CallGameFunction(lua_State* L)
+{
+    const RegisteredFunction& entry =
+        s_instance->m_functions[static_cast<std::size_t>(lua_tointeger(L, lua_upvalueindex(1)))];
+    std::string what;
+    try
+    {
+        return entry.function(L);
+    }
+    catch (const std::exception& exception)
+    {
+        what = exception.what();
+    }
+    return luaL_error(L, "%s failed: %s", entry.name.c_str(), what.c_str());
 }
 
 int LuaUtil::ArgCount(lua_State* L)

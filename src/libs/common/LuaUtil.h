@@ -159,6 +159,11 @@ private:
     // What scripts call for a registered function: the function, within its calls for the run and
     // with every argument within its bound.
     static int CallRegistered(lua_State* L);
+    // The function itself, as CallRegistered calls it: an exception of the game's own (the C++
+    // library's std::bad_alloc, the object allocator's) ends the call as the script's error naming
+    // the function and the exception; Lua, built as C++, would otherwise take it for an error
+    // with no message.
+    static int CallGameFunction(lua_State* L);
 
     LuaUtil();
     ~LuaUtil();

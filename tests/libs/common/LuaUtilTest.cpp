@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -301,6 +302,35 @@ TEST_F(LuaUtilTest, RegisteredFunctionReceivesItsArguments)
     ASSERT_TRUE(lua.RunScript("Call2.lua"));
     EXPECT_EQ("", s_lastConsoleArg);
     EXPECT_EQ(0.0, s_lastConsoleNumber);
+}
+
+// An exception of the game's own out of a registered function (here the C++ library's) is the
+// script's error naming the function and what it said: a pcall in the script gets that message,
+// and without one the run stops with it.
+namespace
+{
+int ThrowOutOfRange(lua_State*)
+{
+    throw std::out_of_range("no such face");
+}
+} // namespace
+
+TEST_F(LuaUtilTest, AnExceptionOfAGameFunctionIsTheScriptsErrorNamingIt)
+{
+    LuaUtil& lua = LuaUtil::Instance();
+    ASSERT_EQ(LuaUtil::Registered, lua.RegisterFunction("Thrower", &ThrowOutOfRange, {}));
+    WriteFile("Caught.lua", "local ok, message = pcall(Thrower) CAUGHT = tostring(ok) .. ' ' .. message\n");
+    ASSERT_TRUE(lua.RunScript("Caught.lua"));
+    EXPECT_TRUE(Reports().empty());
+    EXPECT_EQ(lua.GetString("CAUGHT"), "false Thrower failed: no such face");
+
+    WriteFile("Uncaught.lua", "Thrower()\nUNCAUGHT_AFTER = 1\n");
+    ASSERT_TRUE(lua.RunScript("Uncaught.lua"));
+    ASSERT_EQ(Reports().size(), 1u);
+    EXPECT_EQ(
+        Reports()[0].text,
+        "Lua Error - Script Run\nScript Name:Uncaught.lua\nError Message:Thrower failed: no such face\n");
+    EXPECT_EQ(lua.GetTypeName("UNCAUGHT_AFTER"), "nil");
 }
 
 TEST_F(LuaUtilTest, PrecompiledChunksAreRefused)
