@@ -21,14 +21,12 @@
 #include "engine/gfx/frame/CDorvoGfx.h"
 #include "engine/gfx/gui/CCursor.h"
 #include "engine/gfx/gui/CGuiManager.h"
-#include "engine/gfx/gui/SMConsoleGraphics.h"
 #include "engine/gfx/sprites/CTextSprite.h"
 #include "engine/gfx/sprites/GuiSkinColors.h"
 #include "engine/input/InputSystem.h"
 #include "engine/phy/DynamicsEngine.h"
 #include "game/app/GameComponentTypes.h"
 #include "game/app/GameStates.h"
-#include "game/app/MenuTable.h"
 #include "game/app/StartupGlobals.h"
 #include "game/camera/CCamera.h"
 #include "game/camera/CQUORBPicker.h"
@@ -41,8 +39,6 @@
 #include "platform/files.h"
 #include "platform/frame_driver.h"
 #include "platform/log.h"
-#include "statemachine/ACMsgTaker.h"
-#include "statemachine/Database.h"
 #include "statemachine/MsgClock.h"
 #include "statemachine/MsgRouter.h"
 
@@ -91,8 +87,6 @@ const char* const kCursorImages[] = {
 // The six planes that keep objects inside the room, made with the room object.
 const char* const kBoundingPlanes[] = {"PlaneBottom", "PlaneTop",  "PlaneLeft",
                                        "PlaneRight",  "PlaneBack", "PlaneFront"};
-
-const char* const kConsoleArchetype = "2DArchetype";
 
 // elapsed seconds as whole milliseconds, toward zero, a value past the int range kept out of the cast.
 int WholeMilliseconds(float elapsed)
@@ -286,15 +280,7 @@ void CQUORB::Init()
     LuaUtil::Instance().RunScript("InitGame.lua");
     // The second script may name folders too: they are the game's data from now on.
     StartupGlobals::ProtectNamedFolders();
-    // Without its console window and menus the game shows nothing but the cursor: a second
-    // script that failed or forgot them leaves them to be built with the default images.
-    if (!m_menusBuilt && GobManager::Instance().FindController(kConsoleArchetype))
-    {
-        DORVO_LOG("CQUORB::Init: InitGame.lua: the script did not build the console window and the menus; "
-                  "they are built with \"%s\" and \"%s\"",
-                  kConsoleHistoryImage, kConsoleInputImage);
-        CreateMenu(kConsoleHistoryImage, kConsoleInputImage);
-    }
+    BuildMenusTheScriptLeftOut();
     m_pManipulator->Init();
 
     // 16: nothing moves until the player presses "play", the game's bodies never sleep, and star
@@ -392,69 +378,6 @@ void CQUORB::CreateCursor()
     cursor->SetScale(0.7f, 0.7f, 1.0f);
     cursor->SetAxisLock(true);
     m_pGuiManager->Add("Cursor", std::move(cursor));
-}
-
-bool CQUORB::CreateMenu(const std::string& historyTexture, const std::string& inputTexture)
-{
-    if (m_menusBuilt)
-    {
-        DORVO_LOG("CreateConsole: the console window and the menus exist already; this call builds nothing");
-        return false;
-    }
-    GobManager& manager = GobManager::Instance();
-    if (!manager.FindController(kConsoleArchetype))
-    {
-        DORVO_LOG("CreateConsole: there is no \"%s\" archetype (are the templates loaded?); the console "
-                  "window and the menus are not built",
-                  kConsoleArchetype);
-        return false;
-    }
-    const auto makeObject = [&manager]() -> StateMachineComponent*
-    {
-        Gob* gob = manager.CreateGob(kConsoleArchetype);
-        auto* machines = gob ? dynamic_cast<StateMachineComponent*>(
-                                   gob->GetComponent(StateMachineComponent::StaticTypeID()))
-                             : nullptr;
-        if (!machines && gob)
-            manager.KillGob(gob);
-        return machines;
-    };
-
-    StateMachineComponent* console = makeObject();
-    if (!console)
-    {
-        DORVO_LOG("CreateConsole: archetype \"%s\": it has no state-machine component; the console "
-                  "window and the menus are not built",
-                  kConsoleArchetype);
-        return false;
-    }
-    m_menusBuilt = true;
-    console->AddStateMachine(new dorvo::gfx::SMConsoleGraphics(console, historyTexture, inputTexture));
-    m_consoleId = console->GetOwner()->GetID();
-
-    for (std::size_t i = 0; i < MenuTable::kMenuCount; ++i)
-    {
-        StateMachineComponent* machines = makeObject();
-        if (!machines)
-            break;
-        const std::string name = MenuTable::GetName(i);
-        machines->AddStateMachine(MenuTable::Create(name, machines));
-        machines->GetOwner()->SetName(name);
-    }
-    return true;
-}
-
-dorvo::gfx::SMConsoleGraphics* CQUORB::ConsoleWindow() const
-{
-    Database* database = common::Singleton<Database>::Instance();
-    ACMsgTaker* taker = m_consoleId != 0 ? database->FindById(m_consoleId) : nullptr;
-    return taker ? dynamic_cast<dorvo::gfx::SMConsoleGraphics*>(taker->GetActiveStateMachine()) : nullptr;
-}
-
-bool CQUORB::IsConsoleShown() const
-{
-    const dorvo::gfx::SMConsoleGraphics* console = ConsoleWindow();
-    return console && console->IsShown();
 }
 
 void CQUORB::LoadEmptyRoom()

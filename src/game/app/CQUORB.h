@@ -151,6 +151,8 @@ public:
     // The two script functions "CreateConsole" and "Console", each with the bounds of what its
     // arguments may hold (CQUORBScripts.cpp).
     void RegisterLuaFunctions();
+    // The console window and the menus with the default images, when no start-up script built them.
+    void BuildMenusTheScriptLeftOut();
     // Models, lines and post-processing on, then the quality's post-processing chain: "Low"
     // none (post-processing off again), "Medium" 42 and 46, "High" 42, 45, 46, 19, 47, 0, 48,
     // 49, 1, 39; any other name none.

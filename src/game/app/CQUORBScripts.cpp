@@ -1,13 +1,22 @@
 // The two functions the game's scripts call: "CreateConsole" builds the console window and the
 // menus, "Console" shows a line. Their time is not on a script run's clock, so each states what
 // its arguments may hold: a text longer than any the game can show or open is refused by the
-// dispatcher before either function sees it.
+// dispatcher before either function sees it. Here too what "CreateConsole" builds, and what the
+// game builds in its place when the start-up scripts did not.
 #include "game/app/CQUORB.h"
 
 #include "common/ConsoleInterface.h"
 #include "common/LuaUtil.h"
+#include "common/Singleton.h"
+#include "engine/Gob.h"
+#include "engine/GobManager.h"
+#include "engine/StateMachineComponent.h"
+#include "engine/gfx/gui/SMConsoleGraphics.h"
+#include "game/app/MenuTable.h"
 #include "platform/files.h"
 #include "platform/log.h"
+#include "statemachine/ACMsgTaker.h"
+#include "statemachine/Database.h"
 
 #include <string>
 
@@ -15,6 +24,9 @@ namespace QUORB
 {
 namespace
 {
+// The archetype of the console window's object and of each menu's.
+const char* const kConsoleArchetype = "2DArchetype";
+
 // A texture is opened only under a name plat::IsConfinedName passes, which is at most
 // plat::kMaxDataNameLength bytes: no longer name can be one of the console window's images.
 constexpr LuaUtil::ArgumentBound kTextureName{plat::kMaxDataNameLength,
@@ -72,4 +84,80 @@ void CQUORB::RegisterLuaFunctions()
     LuaUtil::Instance().RegisterFunction("CreateConsole", &LuaCreateConsole, {kTextureName});
     LuaUtil::Instance().RegisterFunction("Console", &LuaConsole, {kConsoleLine});
 }
+
+bool CQUORB::CreateMenu(const std::string& historyTexture, const std::string& inputTexture)
+{
+    if (m_menusBuilt)
+    {
+        DORVO_LOG("CreateConsole: the console window and the menus exist already; this call builds nothing");
+        return false;
+    }
+    GobManager& manager = GobManager::Instance();
+    if (!manager.FindController(kConsoleArchetype))
+    {
+        DORVO_LOG("CreateConsole: there is no \"%s\" archetype (are the templates loaded?); the console "
+                  "window and the menus are not built",
+                  kConsoleArchetype);
+        return false;
+    }
+    const auto makeObject = [&manager]() -> StateMachineComponent*
+    {
+        Gob* gob = manager.CreateGob(kConsoleArchetype);
+        auto* machines = gob ? dynamic_cast<StateMachineComponent*>(
+                                   gob->GetComponent(StateMachineComponent::StaticTypeID()))
+                             : nullptr;
+        if (!machines && gob)
+            manager.KillGob(gob);
+        return machines;
+    };
+
+    StateMachineComponent* console = makeObject();
+    if (!console)
+    {
+        DORVO_LOG("CreateConsole: archetype \"%s\": it has no state-machine component; the console "
+                  "window and the menus are not built",
+                  kConsoleArchetype);
+        return false;
+    }
+    m_menusBuilt = true;
+    console->AddStateMachine(new dorvo::gfx::SMConsoleGraphics(console, historyTexture, inputTexture));
+    m_consoleId = console->GetOwner()->GetID();
+
+    for (std::size_t i = 0; i < MenuTable::kMenuCount; ++i)
+    {
+        StateMachineComponent* machines = makeObject();
+        if (!machines)
+            break;
+        const std::string name = MenuTable::GetName(i);
+        machines->AddStateMachine(MenuTable::Create(name, machines));
+        machines->GetOwner()->SetName(name);
+    }
+    return true;
+}
+
+dorvo::gfx::SMConsoleGraphics* CQUORB::ConsoleWindow() const
+{
+    Database* database = common::Singleton<Database>::Instance();
+    ACMsgTaker* taker = m_consoleId != 0 ? database->FindById(m_consoleId) : nullptr;
+    return taker ? dynamic_cast<dorvo::gfx::SMConsoleGraphics*>(taker->GetActiveStateMachine()) : nullptr;
+}
+
+bool CQUORB::IsConsoleShown() const
+{
+    const dorvo::gfx::SMConsoleGraphics* console = ConsoleWindow();
+    return console && console->IsShown();
+}
+
+void CQUORB::BuildMenusTheScriptLeftOut()
+{
+    // Without its console window and menus the game shows nothing but the cursor: a second
+    // script that failed or forgot them leaves them to be built with the default images.
+    if (m_menusBuilt || !GobManager::Instance().FindController(kConsoleArchetype))
+        return;
+    DORVO_LOG("CQUORB::Init: InitGame.lua: the script did not build the console window and the menus; "
+              "they are built with \"%s\" and \"%s\"",
+              kConsoleHistoryImage, kConsoleInputImage);
+    CreateMenu(kConsoleHistoryImage, kConsoleInputImage);
+}
+
 } // namespace QUORB
