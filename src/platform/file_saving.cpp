@@ -216,6 +216,13 @@ std::string CheckedTarget(const std::string& path, SaveKind kind, std::string& w
         why = NotRegular(info.st_mode);
         return std::string();
     }
+    // A player's file the program has not taken whole may hold what a save would lose.
+    if (kind == SaveKind::Data)
+    {
+        why = filesdetail::WhyKeptFromSavesAt(target);
+        if (!why.empty())
+            return std::string();
+    }
     return target;
 }
 } // namespace
@@ -267,6 +274,8 @@ bool SaveRunFile(const std::string& path, const std::string& bytes, SaveKind kin
         error = path + ": the file could not be written";
         return false;
     }
+    if (kind == SaveKind::Data)
+        filesdetail::NoteWritten(target, bytes);
     return true;
 }
 
@@ -283,7 +292,12 @@ bool SaveRunFiles(const std::vector<FileToWrite>& files, SaveKind kind, std::str
     }
     std::string target;
     if (WriteFilesAtomically(checked, &target))
+    {
+        if (kind == SaveKind::Data)
+            for (const FileToWrite& file : checked)
+                filesdetail::NoteWritten(file.path, file.bytes);
         return true;
+    }
     if (failed != nullptr)
     {
         const auto at = std::find_if(checked.begin(), checked.end(),

@@ -475,6 +475,8 @@ bool ReadDataFileInto(const std::string& path, DataKind kind, Bytes& bytes, std:
         return false;
     }
     ::close(fd);
+    if (kind == DataKind::Text)
+        filesdetail::NoteRead(resolved, info, bytes.data(), bytes.size());
     return true;
 }
 } // namespace

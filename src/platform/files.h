@@ -74,6 +74,8 @@ std::FILE* OpenFile(const std::string& path, const char* mode, std::string& erro
 //   reads data from (ProtectDataFolder), so a picture never replaces the settings, a profile, a
 //   room, a puzzle, a script or game art; a log a ".txt", ".log" or ".xml" file outside those folders; a
 //   script's file a ".txt" or ".log" file outside those folders.
+// A save (SaveKind::Data) then replaces an existing file only where that file is one the program
+// may replace (WhyKeptFromSaves below): any other is kept as it is and the save refused.
 // A save, a picture or a new log is then written atomically (WriteFileAtomically).
 enum class SaveKind
 {
@@ -121,6 +123,23 @@ std::FILE* StartRunFile(const std::string& path, const std::string& bytes, SaveK
 // with no other name (a hard link). nullptr, with `error` the one line to report, when the mode
 // is none of these, the name is refused or the file cannot be opened.
 std::FILE* OpenRunFile(const std::string& path, const char* mode, SaveKind kind, std::string& error);
+
+// ---- What a save may replace ----
+// A save of the program's data (SaveKind::Data: rooms, puzzles, environments, profiles, the
+// settings) replaces an existing file only where, in this run, the program read that file whole
+// or wrote it itself, and the file still holds what was read or written. Any other existing file
+// (one never read, one a reader took only in part, one changed on disk since) may hold what the
+// program does not know: SaveRunFile and SaveRunFiles keep it and refuse the save, and a new name
+// works. ReadDataFile remembers what each text file held when it was read; a reader that took
+// all of it says so through NoteReadWhole, and the writer notes each file it writes itself.
+//
+// The file at `path` (as ReadDataFile resolves it), as its last read through ReadDataFile found
+// it, may be replaced by a save. Nothing when no read of that very file is remembered.
+void NoteReadWhole(const std::string& path);
+// Why a save may not replace the file at `path` ("the game has not read it whole in this run",
+// "it has changed since the game read or wrote it"), or "" when no file is there or it may be
+// replaced. The writer asks the same before every save of the program's data.
+std::string WhyKeptFromSaves(const std::string& path);
 
 // A folder whose files are the program's data (its settings, rooms, textures...): no picture or
 // log is written into it or below it. A folder that does not exist yet is protected by name.

@@ -1,10 +1,13 @@
 // Internals of the writer shared by the single-file saves (files.cpp), the checks of the one
-// writer (file_saving.cpp) and the group saves with their journals (group_save.cpp). Nothing
-// outside those files includes this.
+// writer (file_saving.cpp), the group saves with their journals (group_save.cpp) and the notes of
+// what a save may replace (file_notes.cpp). Nothing outside those files includes this.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+
+struct stat;
 
 namespace plat::filesdetail
 {
@@ -45,4 +48,13 @@ bool WriteTemporary(const std::string& temporary, const std::string& bytes, File
 // WriteTemporary, keeping the file open for reading and writing: its descriptor, or -1.
 int WriteTemporaryKeptOpen(const std::string& temporary, const std::string& bytes,
                            FileIdentity* made = nullptr);
+
+// What a save may replace (file_notes.cpp). ReadDataFile notes what each text file held when it
+// was read, by the file's device and inode (`info`, the status of the file it read at `path`).
+void NoteRead(const std::string& path, const struct stat& info, const void* bytes, std::size_t size);
+// The writer notes each file it has just written at `target` (a checked target) with its bytes:
+// a later save may replace it while it still holds them.
+void NoteWritten(const std::string& target, const std::string& bytes);
+// Why a save may not replace the file at the checked target (see WhyKeptFromSaves), or "".
+std::string WhyKeptFromSavesAt(const std::string& target);
 } // namespace plat::filesdetail

@@ -1,6 +1,7 @@
 // The one writer: which names each kind of file may be written under, that a refused name
-// writes nothing (not even a temporary file), and that a group with one refused name is left
-// whole.
+// writes nothing (not even a temporary file), that a group with one refused name is left whole,
+// and that a save replaces only a file the program read whole or wrote itself and that still
+// holds what was read or written.
 #include "platform/files.h"
 
 #include "LogCapture.h"
@@ -43,6 +44,10 @@ protected:
         plat::ProtectDataFolder("art");
         plat::ProtectDataFolder("files/xmlfiles/");
         plat::ProtectDataFolder("."); // data read from the root protects the root's files by kind only
+        // The settings as the game reads them whole at start: a save may replace them.
+        std::string bytes, error;
+        plat::ReadDataFile("files/XmlFiles/QUORBSettings.xml", plat::DataKind::Text, bytes, error);
+        plat::NoteReadWhole("files/XmlFiles/QUORBSettings.xml");
     }
 
     testsupport::TempWorkDir dir;
@@ -156,4 +161,70 @@ TEST_F(FileSavingTest, AnAppendAddsToARegularFileAndNeverWaitsOnAFifo)
     EXPECT_FALSE(plat::AppendRunFile("exception.txt", "three\n", plat::SaveKind::Log, error));
     EXPECT_EQ(error, "exception.txt: it has another name (a hard link), not a file of its own");
     EXPECT_EQ(Read("files/profiles/Pat.xml"), "profile");
+}
+
+// A player's file the program has not taken whole is kept by every save of the program's data:
+// one never read, one read but not said whole by its reader, one changed on disk since it was
+// read or written, and one put at the name since (another file). A file read whole, or written by
+// the program, may be replaced while it holds what was read or written; a new file is written;
+// a group meeting a kept file writes nothing.
+TEST_F(FileSavingTest, ASaveReplacesOnlyAFileTheProgramReadWholeOrWrote)
+{
+    const std::string never = "files/profiles/Kim.xml";
+    const std::string notWhole = "files/profiles/Lou.xml";
+    const std::string whole = "files/profiles/Max.xml";
+    for (const std::string& path : {never, notWhole, whole})
+        std::ofstream(path) << "the player's " + path;
+    std::string bytes, error;
+    ASSERT_TRUE(plat::ReadDataFile(notWhole, plat::DataKind::Text, bytes, error));
+    ASSERT_TRUE(plat::ReadDataFile(whole, plat::DataKind::Text, bytes, error));
+    plat::NoteReadWhole(whole);
+    plat::NoteReadWhole(never); // no read of it to take whole
+
+    const std::string notRead = "the game has not read it whole in this run";
+    const std::string changed = "it has changed since the game read or wrote it";
+    auto expectKept = [&](const std::string& path, const std::string& why)
+    {
+        SCOPED_TRACE(path);
+        const std::string before = Read(path);
+        EXPECT_EQ(plat::WhyKeptFromSaves(path), why);
+        EXPECT_FALSE(plat::SaveRunFile(path, "new", plat::SaveKind::Data, error));
+        EXPECT_EQ(error, path + ": " + why);
+        EXPECT_EQ(Read(path), before);
+    };
+    expectKept(never, notRead);
+    expectKept(notWhole, notRead);
+    // Kept from the program's data saves only: a log or a picture names files of its own kinds.
+    EXPECT_TRUE(plat::SaveRunFile("files/profiles/Kim.txt", "log", plat::SaveKind::Log, error)) << error;
+
+    // A group meeting a kept file writes none of its files, the new ones included.
+    std::string failed;
+    EXPECT_FALSE(plat::SaveRunFiles({{"files/profiles/New.xml", "new"}, {whole, "new"}, {never, "new"}},
+                                    plat::SaveKind::Data, &failed));
+    EXPECT_EQ(failed, never);
+    EXPECT_FALSE(fs::exists("files/profiles/New.xml"));
+    EXPECT_EQ(Read(whole), "the player's " + whole);
+
+    // Read whole: replaced; written by the program: replaced again; a new name: written.
+    EXPECT_EQ(plat::WhyKeptFromSaves(whole), "");
+    EXPECT_TRUE(plat::SaveRunFile(whole, "first", plat::SaveKind::Data, error)) << error;
+    EXPECT_TRUE(
+        plat::SaveRunFiles({{"files/profiles/New.xml", "new"}, {whole, "second"}}, plat::SaveKind::Data));
+    EXPECT_EQ(Read(whole), "second");
+    EXPECT_EQ(Read("files/profiles/New.xml"), "new");
+
+    // Changed on disk since it was written, in place or by a new file put at its name.
+    std::ofstream(whole, std::ios::app) << " and the player's edit";
+    expectKept(whole, changed);
+    ASSERT_TRUE(plat::SaveRunFile("files/profiles/New.xml", "new again", plat::SaveKind::Data, error))
+        << error;
+    std::ofstream("files/profiles/Other.xml") << "new again";
+    fs::rename("files/profiles/Other.xml", "files/profiles/New.xml");
+    expectKept("files/profiles/New.xml", notRead);
+
+    // Read whole again as it is now: a save may replace it.
+    ASSERT_TRUE(plat::ReadDataFile(whole, plat::DataKind::Text, bytes, error));
+    plat::NoteReadWhole(whole);
+    EXPECT_TRUE(plat::SaveRunFile(whole, "third", plat::SaveKind::Data, error)) << error;
+    EXPECT_EQ(Read(whole), "third");
 }

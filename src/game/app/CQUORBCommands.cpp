@@ -57,7 +57,9 @@ bool SavePuzzleOrRefuse(const CRoom& room, const CPuzzle& puzzle, const std::str
     }
     if (SavePuzzleFile(puzzle, path))
         return true;
-    const std::string why = puzzle.WhyNotWritable();
+    // The writer keeps a file the game has not read whole in this run, or one changed since.
+    const std::string kept = plat::WhyKeptFromSaves(path);
+    const std::string why = !kept.empty() ? CRoom::KeptAsItIs(kept) : puzzle.WhyNotWritable();
     common::ConsoleInterface::ShowLine("ERROR: Could not save " + path + (why.empty() ? "" : ": " + why));
     return false;
 }

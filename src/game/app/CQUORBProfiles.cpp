@@ -43,6 +43,15 @@ void ReadProfile(Profile& profile, const std::string& path)
     if (!LoadProfileFile(profile, path) && plat::FileExists(path))
         profile.partlyRead = true;
 }
+// The console's line for a file a save could not write, with the writer's reason when the file
+// is one the game has not taken whole in this run, or one changed since; `kept` ends it, else
+// "; it is kept as it is" where the writer kept the file.
+std::string CouldNotSave(const std::string& path, const std::string& kept = std::string())
+{
+    const std::string why = plat::WhyKeptFromSaves(path);
+    return "ERROR: Could not save " + path +
+           (why.empty() ? kept : ": " + why + (kept.empty() ? "; it is kept as it is" : kept));
+}
 } // namespace
 
 // ---- names ----
@@ -195,7 +204,7 @@ bool CQUORB::SaveSettings()
         m_settings.partlyRead = false; // the file now holds the whole record
         return true;
     }
-    common::ConsoleInterface::ShowLine("ERROR: Could not save " + path);
+    common::ConsoleInterface::ShowLine(CouldNotSave(path));
     return false;
 }
 
@@ -234,8 +243,8 @@ bool CQUORB::SaveProfileAndSettings()
         return true;
     }
     // The console's refusal goes to the log as well.
-    common::ConsoleInterface::ShowLine("ERROR: Could not save " + failed +
-                                       "; the profile and the settings are kept as they were");
+    common::ConsoleInterface::ShowLine(
+        CouldNotSave(failed, "; the profile and the settings are kept as they were"));
     return false;
 }
 
@@ -341,7 +350,7 @@ bool CQUORB::SaveProfile()
     const std::string path = GetProfilePath() + m_pProfile->name;
     if (SaveProfileFile(*m_pProfile, path))
         return true;
-    common::ConsoleInterface::ShowLine("ERROR: Could not save " + path);
+    common::ConsoleInterface::ShowLine(CouldNotSave(path));
     return false;
 }
 

@@ -118,6 +118,8 @@ bool LoadPuzzleFile(CPuzzle& puzzle, const std::string& path)
     const bool read = puzzle.Read(element);
     if (puzzle.GetFileRead() != CPuzzle::FileRead::Whole)
         puzzle.SetPartlyRead(path, puzzle.GetFileRead());
+    else if (read)
+        plat::NoteReadWhole(path); // a save may replace what it holds
     return read;
 }
 
@@ -146,7 +148,10 @@ bool LoadProfileFile(Profile& profile, const std::string& path)
     common::FaultTally tally("LoadProfileFile", path); // a flood of one fault is a few lines
     TiXmlDocument document;
     const TiXmlElement* element = LoadRecord(document, path);
-    return element != nullptr && Profile::Read(element, profile);
+    const bool read = element != nullptr && Profile::Read(element, profile);
+    if (read && !profile.partlyRead)
+        plat::NoteReadWhole(path); // a save may replace what it holds
+    return read;
 }
 
 bool SaveProfileFile(const Profile& profile, const std::string& path)

@@ -322,6 +322,7 @@ bool ReadSettingsFile(QUORBSettings& settings, const std::string& path, const ch
     }
     if (blank || HoldsNothing(document, text))
     {
+        plat::NoteReadWhole(path); // nothing in it to lose
         DORVO_LOG("LoadSettingsFile: %s: the file holds no settings; %s are used, and the next save writes "
                   "them",
                   path.c_str(), fallback);
@@ -339,6 +340,9 @@ bool ReadSettingsFile(QUORBSettings& settings, const std::string& path, const ch
         settings.unreadable = true;
         return false;
     }
+    // The settings' own rule: a damaged value costs only that value, so a file whose record was
+    // found may be saved over.
+    plat::NoteReadWhole(path);
     return QUORBSettings::Read(record, settings, fallback);
 }
 } // namespace

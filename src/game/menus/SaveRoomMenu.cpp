@@ -20,6 +20,7 @@ const char* const SaveRoomMenu::kTakenNameText = "A room with that name already 
 const char* const SaveRoomMenu::kSaveFailedText = "The room could not be saved.";
 const char* const SaveRoomMenu::kReadInPartText = CRoom::kReadInPartText;
 const char* const SaveRoomMenu::kBuiltInPartText = CRoom::kBuiltInPartText;
+const char* const SaveRoomMenu::kKeptFileText = " is kept as it is: save the room under a new name.";
 const char* const SaveRoomMenu::kSavedText = "Room Saved.";
 
 namespace
@@ -113,11 +114,15 @@ void SaveRoomMenu::Save()
     {
         // The files the room was read from in part, or whose objects the game could not build
         // whole, stay as they are; a new name saves the room as the game holds it.
+        // A file the game has not read whole, or one changed since, is named.
         const CRoom* room = game->GetRoom();
         const std::string file = name + ".xml";
-        const char* why = !room || !room->KeepsFilesOf(file)  ? kSaveFailedText
-                          : room->KeepsFilesBuiltInPart(file) ? kBuiltInPartText
-                                                              : kReadInPartText;
+        const std::string kept =
+            room && !room->KeepsFilesOf(file) ? room->FirstFileSavesKeep(file) : std::string();
+        const std::string why = !kept.empty()                        ? kept + kKeptFileText
+                                : !room || !room->KeepsFilesOf(file) ? kSaveFailedText
+                                : room->KeepsFilesBuiltInPart(file)  ? kBuiltInPartText
+                                                                     : kReadInPartText;
         SendTextToMenu(MenuTable::kMessageWindowMenu, MSG_SendTextMessage, why);
         return;
     }

@@ -44,6 +44,10 @@ public:
     // templates lack a component), so a save over them would lose part of them: "Part of this
     // room could not be built: save it under a new name."
     static const char* const kBuiltInPartText;
+    // A file a save under that name would replace is one the game has not read whole in this run,
+    // or one changed since, so it is kept as it is: the file's name, then " is kept as it is:
+    // save the room under a new name."
+    static const char* const kKeptFileText;
     static const char* const kSavedText; // "Room Saved."
 
     // The rooms a typed name is checked against.

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <functional>
 
 namespace QUORB
 {
@@ -364,6 +365,15 @@ bool CRoom::KeepsFilesBuiltInPart(const std::string& name) const
     return file != nullptr && file->builtInPart;
 }
 
+std::string CRoom::FirstFileSavesKeep(const std::string& name) const
+{
+    const std::string base = RoomBaseName(name);
+    for (std::size_t i = 0; i < m_puzzles.size() && !base.empty(); ++i)
+        if (!plat::WhyKeptFromSaves(CQUORB::GetPuzzlePath() + PuzzleFileName(base, i)).empty())
+            return PuzzleFileName(base, i);
+    return plat::WhyKeptFromSaves(CQUORB::GetRoomPath() + name).empty() ? std::string() : name;
+}
+
 void CRoom::MakeDefaultPuzzles()
 {
     ClearPuzzles();
@@ -432,30 +442,35 @@ bool CRoom::Save(const std::string& name)
     std::string failed; // the first file that could not be written (a puzzle's name, else a path)
     std::string why;    // and why, when the room knows
     // A file this room could read only in part is kept as it is: what was left out is not lost.
-    auto keptAsRead = [&](const std::string& path, const std::string& shown)
-    {
-        const std::string kept = WhyKeptAsRead(path);
-        if (kept.empty() || !failed.empty())
-            return false;
-        failed = shown;
-        why = KeptAsItIs(kept);
-        return true;
-    };
+    // What this room found of its files says most, so it is asked of every file first; then the
+    // writer's rule for a file the game has not taken whole (never read, or changed since).
+    const std::string roomFile = CQUORB::GetRoomPath() + name;
+    std::vector<std::pair<std::string, std::string>> targets; // path, as the line shows it
+    for (std::size_t i = 0; i < m_puzzles.size(); ++i)
+        targets.emplace_back(puzzlePath + PuzzleFileName(base, i), PuzzleFileName(base, i));
+    targets.emplace_back(roomFile, name);
+    for (auto keptBy : {std::function<std::string(const std::string&)>([this](const std::string& path)
+                                                                       { return WhyKeptAsRead(path); }),
+                        std::function<std::string(const std::string&)>(plat::WhyKeptFromSaves)})
+        for (const auto& [path, shown] : targets)
+            if (const std::string kept = keptBy(path); !kept.empty() && failed.empty())
+            {
+                failed = shown;
+                why = KeptAsItIs(kept);
+            }
     for (std::size_t i = 0; i < m_puzzles.size(); ++i)
     {
         const std::string fileName = PuzzleFileName(base, i);
         files.push_back(plat::FileToWrite{puzzlePath + fileName, std::string()});
-        if (!keptAsRead(files.back().path, fileName) && !PuzzleFileBytes(*m_puzzles[i], files.back().bytes) &&
-            failed.empty())
+        if (failed.empty() && !PuzzleFileBytes(*m_puzzles[i], files.back().bytes))
         {
             failed = fileName;
             why = m_puzzles[i]->WhyNotWritable();
         }
         roomData.puzzleNames.push_back(fileName);
     }
-    const std::string roomFile = CQUORB::GetRoomPath() + name;
     files.push_back(plat::FileToWrite{roomFile, std::string()});
-    if (!keptAsRead(roomFile, name) && !RoomDataFileBytes(roomData, files.back().bytes) && failed.empty())
+    if (failed.empty() && !RoomDataFileBytes(roomData, files.back().bytes))
         failed = roomFile;
     const bool printed = failed.empty();
     if (printed)
@@ -546,6 +561,8 @@ bool CRoom::Load(const std::string& name, bool skipIfLoaded)
         return false;
     }
     const RoomRead read = LoadPuzzles(roomData, path);
+    if (read == RoomRead::Whole)
+        plat::NoteReadWhole(path); // a save may replace what it holds
     m_roomName = name;
     ++m_loadCount;
     TakeFiledImage();

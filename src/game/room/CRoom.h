@@ -127,6 +127,10 @@ public:
     // is one read whole whose objects could not all be built whole (CPuzzle::IsBuiltInPartOnly),
     // or the room file naming such a puzzle.
     bool KeepsFilesBuiltInPart(const std::string& name) const;
+    // The first file Save(name) would meet (the puzzles in face order, then the room file) that
+    // the writer keeps from every save (plat::WhyKeptFromSaves: a file the game has not read
+    // whole in this run, or one changed since), by its name without its folder; "" when none.
+    std::string FirstFileSavesKeep(const std::string& name) const;
     // Reads ROOM_PATH + name and its puzzles. With skipIfLoaded, the room already loaded under
     // that name is left as it is unless it was changed since: a room left unsaved is shown as its
     // files hold it. A room whose files were taken only in part says so in the message window

@@ -379,7 +379,12 @@ TEST(GameRoomCommandsTest, SavingARoomFilesItInItsListAndRewritesTheSettings)
     EXPECT_TRUE(Contains(game.GetSettings().m_roomsMadeByUs, "Ours.xml"));
     EXPECT_FALSE(game.GetSettings().m_roomMap.at("Ours.xml").locked);
     EXPECT_TRUE(Contains(SavedSettings(world).m_roomsMadeByUs, "Ours.xml"));
-    EXPECT_TRUE(game.SaveRoom("B.xml"));
+    // Once the game has read them whole: a room file never read in this run may hold what the
+    // room in the game does not.
+    EXPECT_FALSE(game.SaveRoom("B.xml"));
+    world.Console("loadroom A.xml false");
+    EXPECT_EQ(game.GetRoom()->GetRoomName(), "A.xml");
+    EXPECT_TRUE(game.SaveRoom("A.xml"));
     world.Console("toggleus");
 
     // A save that cannot write files nothing and keeps the old files.
@@ -688,6 +693,9 @@ TEST(GameRoomCommandsTest, ASaveThatCannotWriteEveryObjectSaysWhyAndWritesNothin
     world.Frames(3);
     QUORB::CQUORB& game = world.Game();
     world.Console("loadprofile P.xml");
+    world.Console("toggleus");
+    world.Console("loadroom Lab.xml false"); // its files read whole, a save may replace them
+    world.Console("toggleus");
     world.Console("setroomempty");
     game.SetFocusedFace(2);
     QUORB::CPuzzle& puzzle = *game.GetFocusedPuzzle();

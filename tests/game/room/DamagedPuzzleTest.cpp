@@ -559,7 +559,8 @@ TEST(DamagedPuzzle, AFileReadInPartIsKeptAsItIsAndTheRoomSavesUnderAnotherName)
 // A room file read only in part (puzzles past the four faces, a puzzle name outside the puzzle
 // folder, a puzzle that could not be read whole under a name of its own) is kept as it is; a
 // puzzle list whose size disagrees with its names costs no face, and the room saved over its own
-// file writes the right size.
+// file writes the right size, where its names cover the faces (over two names the player's
+// puzzle files of the other faces were never read, and are kept).
 TEST(DamagedPuzzle, ARoomFileReadInPartIsKeptAndADamagedSizeCostsNoPuzzle)
 {
     const std::vector<std::string> four = {kPuzzleFile, "Play_Puzzle_1.xml", "Play_Puzzle_2.xml",
@@ -596,7 +597,10 @@ TEST(DamagedPuzzle, ARoomFileReadInPartIsKeptAndADamagedSizeCostsNoPuzzle)
         {"a puzzle that could not be read under a name of its own", room(broken, "4"),
          "Play.xml: its puzzle Broken.xml could not be read"},
         {"a size of 2", room(four, "2"), ""},
-        {"a size of 4 over two names", room({kPuzzleFile, "Play_Puzzle_1.xml"}, "4"), ""},
+        // The faces past the names have no puzzle file: the player's files a save would write
+        // there are none the game has read.
+        {"a size of 4 over two names", room({kPuzzleFile, "Play_Puzzle_1.xml"}, "4"),
+         "Play_Puzzle_2.xml: the game has not read it whole in this run"},
         {"a size of -1", room(four, "-1"), ""},
         {"a size that is no number", room(four, "4,0"), ""},
     };
@@ -629,8 +633,8 @@ TEST(DamagedPuzzle, ARoomFileReadInPartIsKeptAndADamagedSizeCostsNoPuzzle)
 // loaded as its name is written or in another case, keeps its bytes, and so do the four intact
 // puzzles a save under its name would write: "saveroom", "savepuzas" and "savepuz" after
 // "setpuzfilename" each refuse with one line that says why and how to save the work, also once
-// the room is emptied. The room still loaded saves under a new name and over another, intact
-// room's; once the file reads whole again, the room saves over it.
+// the room is emptied. The room still loaded saves under a new name, not over another, intact
+// room's the game has not read; once the file reads whole again, the room saves over it.
 TEST(DamagedPuzzle, ARoomFileThatCouldNotBeReadIsKeptWithItsPuzzles)
 {
     auto names = [](const std::string& base)
@@ -699,16 +703,17 @@ TEST(DamagedPuzzle, ARoomFileThatCouldNotBeReadIsKeptWithItsPuzzles)
         play.world->Console("setpuzfilename Mine_Puzzle_1.xml");
         play.ExpectRefused("savepuz", "ERROR: Could not save " + puzzles + "Mine_Puzzle_1.xml: " + kept);
 
-        // Elsewhere the room is saved: under a new name, and over an intact room of the player's.
-        for (const std::string base : {"Other", "Intact"})
-        {
-            EXPECT_EQ(play.world->Console("saveroom " + base + ".xml").front(),
-                      ">Function: saveroom called successfully.")
-                << base;
-            QUORB::RoomData saved;
-            ASSERT_TRUE(QUORB::LoadRoomDataFile(saved, folder + "files/rooms/" + base + ".xml"));
-            EXPECT_EQ(saved.puzzleNames, names(base));
-        }
+        // Elsewhere the room is saved under a new name; an intact room of the player's that the
+        // game has not read is kept too.
+        EXPECT_EQ(play.world->Console("saveroom Other.xml").front(),
+                  ">Function: saveroom called successfully.");
+        QUORB::RoomData saved;
+        ASSERT_TRUE(QUORB::LoadRoomDataFile(saved, folder + "files/rooms/Other.xml"));
+        EXPECT_EQ(saved.puzzleNames, names("Other"));
+        play.ExpectRefused(
+            "saveroom Intact.xml",
+            "ERROR: Could not save Intact.xml: Intact_Puzzle_0.xml: the game has not read it whole in "
+            "this run; kept as it is: save it under a new name");
         play.world->Console("clearroom");
         play.ExpectRefused(
             "saveroom Mine.xml",
