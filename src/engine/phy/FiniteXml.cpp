@@ -1,5 +1,6 @@
 #include "engine/phy/FiniteXml.h"
 
+#include "common/XmlFaultNodes.h"
 #include "common/XmlQuietNumbers.h"
 #include "common/XmlUtil.h"
 #include "common/math/MathUtil.h"
@@ -29,6 +30,7 @@ std::string Place(const TiXmlNode* node)
 void Refuse(const TiXmlNode* node, const std::string& where, const std::string& field,
             const std::string& shown)
 {
+    common::XmlFaultNodes::Note(node);
     DORVO_LOG("%s::Deserialize: %s\"%s\" is %s, not a usable number; the value is kept", where.c_str(),
               Place(node).c_str(), field.c_str(), shown.c_str());
 }

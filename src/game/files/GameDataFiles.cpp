@@ -3,6 +3,7 @@
 #include "common/FaultTally.h"
 #include "common/XmlFile.h"
 #include "common/XmlUtil.h"
+#include "game/files/GameFileRecord.h"
 #include "game/files/GameFileReport.h"
 #include "game/files/Profile.h"
 #include "game/files/SaveXmlAtomically.h"
@@ -18,22 +19,29 @@ namespace QUORB
 {
 namespace
 {
-// The record element of a game file, or null with the line that says why. The document is
-// named after the file so the readers' lines name it.
-const TiXmlElement* LoadRecord(TiXmlDocument& document, const std::string& path)
+// The record element of a game file, found by its name (GameFileRecord.h), or null with the line
+// that says why; `leftOut` counts what the file holds beside it. The document is named after the
+// file so the readers' lines name it.
+const TiXmlElement* LoadRecord(TiXmlDocument& document, const std::string& path, const char* recordName,
+                               std::uint32_t& leftOut)
 {
+    leftOut = 0;
     std::string error;
     if (!XmlLoadFile(path, document, error, kXmlGameFileLimits))
     {
         DORVO_LOG("LoadRecord: %s; nothing is read from it", error.c_str());
         return nullptr;
     }
-    const TiXmlElement* root = document.RootElement();
-    const TiXmlElement* record = root != nullptr ? root->FirstChildElement() : nullptr;
-    if (record == nullptr)
+    const GameFileRecord record = FindGameFileRecord(document, recordName, "LoadRecord");
+    if (record.element == nullptr)
+    {
+        const TiXmlElement* root = document.RootElement();
         ReportGameFileFault("LoadRecord", root != nullptr ? static_cast<const TiXmlNode*>(root) : &document,
-                            "the file holds no record element; nothing is read from it");
-    return record;
+                            std::string("the file holds no <") + recordName +
+                                "> record; nothing is read from it");
+    }
+    leftOut = record.leftOut;
+    return record.element;
 }
 
 // The common frame with the record written by `write` into its "File" root, as the bytes of the
@@ -76,11 +84,14 @@ bool WriteStringList(TiXmlNode* parent, const std::string& listName, const std::
     return true;
 }
 
-bool LoadRoomDataFile(RoomData& record, const std::string& path)
+bool LoadRoomDataFile(RoomData& record, const std::string& path, std::uint32_t* leftOut)
 {
     common::FaultTally tally("LoadRoomDataFile", path); // a flood of one fault is a few lines
     TiXmlDocument document;
-    const TiXmlElement* element = LoadRecord(document, path);
+    std::uint32_t beside = 0;
+    const TiXmlElement* element = LoadRecord(document, path, "RoomData", beside);
+    if (leftOut != nullptr)
+        *leftOut = beside;
     return element != nullptr && RoomData::Read(element, record);
 }
 
@@ -93,7 +104,8 @@ bool LoadEnvironmentFile(std::vector<std::uint32_t>& gobIDs, const std::string& 
 {
     common::FaultTally tally("LoadEnvironmentFile", path); // a flood of one fault is a few lines
     TiXmlDocument document;
-    const TiXmlElement* element = LoadRecord(document, path);
+    std::uint32_t leftOut = 0; // the game never writes an environment: the line is all
+    const TiXmlElement* element = LoadRecord(document, path, "RoomEnvironment", leftOut);
     return element != nullptr && RoomEnvironment::Read(gobIDs, element);
 }
 
@@ -106,7 +118,8 @@ bool LoadPuzzleFile(CPuzzle& puzzle, const std::string& path)
 {
     common::FaultTally tally("LoadPuzzleFile", path); // a flood of one fault is a few lines
     TiXmlDocument document;
-    const TiXmlElement* element = LoadRecord(document, path);
+    std::uint32_t leftOut = 0;
+    const TiXmlElement* element = LoadRecord(document, path, "Puzzle", leftOut);
     puzzle.SetPartlyRead(std::string(), CPuzzle::FileRead::Whole);
     if (element == nullptr)
     {
@@ -116,6 +129,8 @@ bool LoadPuzzleFile(CPuzzle& puzzle, const std::string& path)
         return false;
     }
     const bool read = puzzle.Read(element);
+    // A save writes the record alone: what was beside it would be lost.
+    puzzle.NoteElementsLeftOut(leftOut);
     if (puzzle.GetFileRead() != CPuzzle::FileRead::Whole)
         puzzle.SetPartlyRead(path, puzzle.GetFileRead());
     else if (read)
@@ -147,11 +162,16 @@ bool LoadProfileFile(Profile& profile, const std::string& path)
 {
     common::FaultTally tally("LoadProfileFile", path); // a flood of one fault is a few lines
     TiXmlDocument document;
-    const TiXmlElement* element = LoadRecord(document, path);
-    const bool read = element != nullptr && Profile::Read(element, profile);
-    if (read && !profile.partlyRead)
+    std::uint32_t leftOut = 0;
+    const TiXmlElement* element = LoadRecord(document, path, "Profile", leftOut);
+    if (element == nullptr || !Profile::Read(element, profile))
+        return false;
+    // A save writes the record alone: what was beside it would be lost.
+    if (leftOut > 0)
+        profile.partlyRead = true;
+    if (!profile.partlyRead)
         plat::NoteReadWhole(path); // a save may replace what it holds
-    return read;
+    return true;
 }
 
 bool SaveProfileFile(const Profile& profile, const std::string& path)

@@ -23,18 +23,23 @@ struct RoomData;
 bool WriteStringList(TiXmlNode* parent, const std::string& listName, const std::string& itemName,
                      const std::vector<std::string>& items);
 
-bool LoadRoomDataFile(RoomData& record, const std::string& path);
+// Reads the room file's "RoomData" record; `leftOut`, when given, counts the elements the file
+// holds beside it (one line names them), which a save of the room would lose.
+bool LoadRoomDataFile(RoomData& record, const std::string& path, std::uint32_t* leftOut = nullptr);
 bool SaveRoomDataFile(const RoomData& record, const std::string& path);
 // Creates the environment's gobs and lists their ids (see RoomEnvironment::Read).
 bool LoadEnvironmentFile(std::vector<std::uint32_t>& gobIDs, const std::string& path);
 // Writes the listed gobs as an environment file.
 bool SaveEnvironmentFile(const std::vector<std::uint32_t>& gobIDs, const std::string& path);
-// Reads a puzzle file into the puzzle (CPuzzle::Read); a file that cannot be opened or parsed
-// leaves the puzzle as it was. The puzzle notes the path when the file held more than it took,
-// a file that is there but cannot be read among them (CPuzzle::GetPartlyReadFile).
+// Reads a puzzle file's "Puzzle" record into the puzzle (CPuzzle::Read); a file that cannot be
+// opened or parsed, or holds no such record, leaves the puzzle as it was. The puzzle notes the
+// path when the file held more than it took (elements beside the record among them, counted
+// with the unknown elements), a file that is there but cannot be read too
+// (CPuzzle::GetPartlyReadFile).
 bool LoadPuzzleFile(CPuzzle& puzzle, const std::string& path);
 // Writes the puzzle's live objects as a puzzle file (CPuzzle::Write).
 bool SavePuzzleFile(const CPuzzle& puzzle, const std::string& path);
+// Reads the "Profile" record; elements beside it make the profile partlyRead.
 bool LoadProfileFile(Profile& profile, const std::string& path);
 bool SaveProfileFile(const Profile& profile, const std::string& path);
 

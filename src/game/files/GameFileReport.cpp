@@ -1,6 +1,7 @@
 #include "game/files/GameFileReport.h"
 
 #include "common/FaultTally.h"
+#include "common/XmlFaultNodes.h"
 #include "platform/log.h"
 
 #include <tinyxml.h>
@@ -9,6 +10,7 @@ namespace QUORB
 {
 void ReportGameFileFault(const char* where, const TiXmlNode* node, const std::string& what)
 {
+    common::XmlFaultNodes::Note(node);
     const TiXmlDocument* document = node != nullptr ? node->GetDocument() : nullptr;
     std::string file = document != nullptr ? document->ValueStr() : std::string();
     if (file.empty())

@@ -6,6 +6,7 @@
 #include "common/XmlQuietNumbers.h"
 #include "common/XmlUtil.h"
 #include "engine/gfx/gui/GameSkin.h"
+#include "game/files/GameFileRecord.h"
 #include "game/files/GameFileReport.h"
 #include "game/files/IsSafeFileName.h"
 #include "game/files/SaveXmlAtomically.h"
@@ -330,7 +331,8 @@ bool ReadSettingsFile(QUORBSettings& settings, const std::string& path, const ch
     }
     document.SetValue(path); // what the lines about its elements say
     const TiXmlElement* root = document.RootElement();
-    const TiXmlElement* record = root != nullptr ? root->FirstChildElement() : nullptr;
+    const GameFileRecord found = FindGameFileRecord(document, "QUORBSettings", "LoadSettingsFile");
+    const TiXmlElement* record = found.element;
     if (record == nullptr)
     {
         ReportGameFileFault("LoadSettingsFile",
@@ -341,9 +343,14 @@ bool ReadSettingsFile(QUORBSettings& settings, const std::string& path, const ch
         return false;
     }
     // The settings' own rule: a damaged value costs only that value, so a file whose record was
-    // found may be saved over.
+    // found may be saved over (one read in part once the player changes a setting).
     plat::NoteReadWhole(path);
-    return QUORBSettings::Read(record, settings, fallback);
+    QUORBSettings::Read(record, settings, fallback);
+    // Like a field the record does not know: it costs itself alone, and the file is kept until
+    // the player changes a setting.
+    if (found.leftOut > 0)
+        settings.partlyRead = true;
+    return !settings.partlyRead;
 }
 } // namespace
 

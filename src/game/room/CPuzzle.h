@@ -154,8 +154,10 @@ public:
     // from, outside the world or past the bound, an element of no list, a description under
     // another tag, never taken for a count), and an object built without a part of its
     // description (GobDescription::WhatGobCannotHold: a template that lost the component for its
-    // place, its widget data or its objective), is said in GetPartlyReadWhy; a count or a field
-    // that is damaged costs no object and is not.
+    // place, its widget data or its objective), and an object a save would write otherwise than
+    // its description says (GobDescription::WhereSaveDiffers: a kind word that names another
+    // kind, so that the object's block was read as that kind), is said in GetPartlyReadWhy; a
+    // count or a field that is damaged, said so with its own line, costs no object and is not.
     bool Read(const TiXmlNode* node);
     // Appends the "Puzzle" element describing the live objects, the widgets and star objects of a
     // puzzle that runs as they were laid when it was played (its play snapshot); false, writing
@@ -188,11 +190,14 @@ public:
     bool IsBuiltInPartOnly() const
     {
         return m_fileRead == FileRead::InPart && m_objectsShort > 0 && m_objectsLeftOut == 0 &&
-               m_elementsLeftOut == 0;
+               m_elementsLeftOut == 0 && m_objectsOtherwise == 0;
     }
     // Names the file the last read was of; `how` replaces how much was taken, and an InPart keeps
     // the counts of what Read left out.
     void SetPartlyRead(const std::string& path, FileRead how);
+    // Elements of the file outside its "Puzzle" record (beside it in the file's root), which the
+    // loader left out: counted with the unknown elements, and the read is InPart.
+    void NoteElementsLeftOut(std::uint32_t count);
 
     // No objective entries, no star objects and no widgets: nothing to play (an author may still
     // build it in create-puzzle mode).
@@ -267,9 +272,10 @@ private:
     std::string m_loadedFileName;
     std::string m_partlyReadFile;
     FileRead m_fileRead = FileRead::Whole;
-    std::uint32_t m_objectsLeftOut = 0;  // by the last Read
-    std::uint32_t m_elementsLeftOut = 0; // by the last Read
-    std::uint32_t m_objectsShort = 0;    // by the last Read: built without part of their description
+    std::uint32_t m_objectsLeftOut = 0;   // by the last Read
+    std::uint32_t m_elementsLeftOut = 0;  // by the last Read
+    std::uint32_t m_objectsShort = 0;     // by the last Read: built without part of their description
+    std::uint32_t m_objectsOtherwise = 0; // by the last Read: a save would write them otherwise
     std::unique_ptr<PuzzleSnapshot> m_loadedSnapshot;
     PuzzleSnapshot m_playSnapshot;
     bool m_hasWater = false;

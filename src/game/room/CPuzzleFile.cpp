@@ -2,6 +2,7 @@
 // what it leaves out) and writing it back, and what it keeps of how much of the last file it took.
 #include "game/room/CPuzzle.h"
 
+#include "common/XmlFaultNodes.h"
 #include "common/XmlListWalk.h"
 #include "common/XmlUtil.h"
 #include "engine/Gob.h"
@@ -63,9 +64,10 @@ XmlListWalk ListWalk(const PuzzleList& list)
 }
 
 // Why a puzzle file read in part is kept as it is: "read in part (2 objects and 1 unknown element
-// left out)", "read in part (3 objects built without part of their description)", or both parts
-// joined by ", ".
-std::string LeftOutText(std::uint32_t objects, std::uint32_t elements, std::uint32_t objectsShort)
+// left out)", "read in part (3 objects built without part of their description)", "read in part
+// (1 object not built as described)", or those that apply joined by ", ".
+std::string LeftOutText(std::uint32_t objects, std::uint32_t elements, std::uint32_t objectsShort,
+                        std::uint32_t objectsOtherwise)
 {
     auto some = [](std::uint32_t count, const char* what)
     { return std::to_string(count) + " " + what + (count == 1 ? "" : "s"); };
@@ -77,6 +79,8 @@ std::string LeftOutText(std::uint32_t objects, std::uint32_t elements, std::uint
     if (objectsShort > 0)
         what += (what.empty() ? "" : ", ") + some(objectsShort, "object") + " built without part of " +
                 (objectsShort == 1 ? "its" : "their") + " description";
+    if (objectsOtherwise > 0)
+        what += (what.empty() ? "" : ", ") + some(objectsOtherwise, "object") + " not built as described";
     return "read in part (" + what + ")";
 }
 } // namespace
@@ -86,7 +90,7 @@ std::string CPuzzle::GetPartlyReadWhy() const
     switch (m_fileRead)
     {
     case FileRead::InPart:
-        return LeftOutText(m_objectsLeftOut, m_elementsLeftOut, m_objectsShort);
+        return LeftOutText(m_objectsLeftOut, m_elementsLeftOut, m_objectsShort, m_objectsOtherwise);
     case FileRead::Unreadable:
         return "it could not be read";
     case FileRead::Whole:
@@ -104,7 +108,16 @@ void CPuzzle::SetPartlyRead(const std::string& path, FileRead how)
         m_objectsLeftOut = 0;
         m_elementsLeftOut = 0;
         m_objectsShort = 0;
+        m_objectsOtherwise = 0;
     }
+}
+
+void CPuzzle::NoteElementsLeftOut(std::uint32_t count)
+{
+    if (count == 0)
+        return;
+    m_elementsLeftOut += count;
+    m_fileRead = FileRead::InPart;
 }
 
 bool CPuzzle::Read(const TiXmlNode* node)
@@ -173,7 +186,8 @@ bool CPuzzle::Read(const TiXmlNode* node)
     // What the file holds that the puzzle does not take: a save over it would lose them.
     std::uint32_t objectsLeftOut = 0;
     std::uint32_t elementsLeftOut = 0;
-    std::uint32_t objectsShort = 0; // built, but without a part of their description
+    std::uint32_t objectsShort = 0;     // built, but without a part of their description
+    std::uint32_t objectsOtherwise = 0; // built, but a save would write them otherwise
     for (; child != nullptr; child = XmlNextSiblingElement(child))
     {
         if (child->ValueStr() != "GobDescription")
@@ -232,6 +246,9 @@ bool CPuzzle::Read(const TiXmlNode* node)
             continue;
         }
         GobDescription description;
+        // The fields its readers say are damaged, each with its own line: a save writes their
+        // safe values, and nothing else of the file is lost by that.
+        const common::XmlFaultNodes damaged;
         if (!GobDescription::Read(child, description))
         {
             ++objectsLeftOut;
@@ -269,6 +286,18 @@ bool CPuzzle::Read(const TiXmlNode* node)
                     ": its template gives it no component for that; the file is kept as it is");
             ++objectsShort;
         }
+        // Taken as another kind than its block is (a "Type", "ObjectiveID" or any field read
+        // as something else): a save would write the object otherwise, so the file is kept.
+        else if (const common::XmlDifference differs = GobDescription::WhereSaveDiffers(
+                     gob, description, child,
+                     [&damaged](const TiXmlNode* node) { return damaged.Holds(node); }))
+        {
+            ReportGameFileFault(
+                "CPuzzle::Read", differs.read,
+                "the \"" + description.archetypeName + "\" at " + DescribeTransform(description) +
+                    " is not built as described: " + differs.what + "; the file is kept as it is");
+            ++objectsOtherwise;
+        }
         take(list, gob, description);
     }
     for (const XmlListWalk& walk : tallies)
@@ -276,8 +305,10 @@ bool CPuzzle::Read(const TiXmlNode* node)
     m_objectsLeftOut = objectsLeftOut;
     m_elementsLeftOut = elementsLeftOut;
     m_objectsShort = objectsShort;
-    SetPartlyRead(std::string(),
-                  objectsLeftOut + elementsLeftOut + objectsShort > 0 ? FileRead::InPart : FileRead::Whole);
+    m_objectsOtherwise = objectsOtherwise;
+    SetPartlyRead(std::string(), objectsLeftOut + elementsLeftOut + objectsShort + objectsOtherwise > 0
+                                     ? FileRead::InPart
+                                     : FileRead::Whole);
     m_rebuildPending = true;
     m_rebuildFrames = 0;
     return true;

@@ -552,7 +552,8 @@ bool CRoom::Load(const std::string& name, bool skipIfLoaded)
     for (const std::string& file : mixed)
         common::ConsoleInterface::ShowLine("    " + file);
     RoomData roomData;
-    if (!LoadRoomDataFile(roomData, path))
+    std::uint32_t leftOut = 0;
+    if (!LoadRoomDataFile(roomData, path, &leftOut))
     {
         // The loader said why; the current room and the player's work stay. A file that is there
         // holds a room nobody knows: it and the puzzles it may name are kept as they are.
@@ -560,7 +561,16 @@ bool CRoom::Load(const std::string& name, bool skipIfLoaded)
             NoteUnreadableRoom(name, path);
         return false;
     }
-    const RoomRead read = LoadPuzzles(roomData, path);
+    RoomRead read = LoadPuzzles(roomData, path);
+    // Elements beside the room's record: a save of the room would write the record alone.
+    if (leftOut > 0)
+    {
+        NoteReadInPart(path,
+                       "read in part (" + std::to_string(leftOut) + " unknown element" +
+                           (leftOut == 1 ? "" : "s") + " left out)",
+                       path);
+        read = RoomRead::InPart;
+    }
     if (read == RoomRead::Whole)
         plat::NoteReadWhole(path); // a save may replace what it holds
     m_roomName = name;

@@ -7,6 +7,7 @@
 #include "engine/Gob.h"
 #include "engine/GobManager.h"
 #include "engine/POVComp.h"
+#include "game/app/CQUORB.h"
 #include "game/files/GameFileReport.h"
 #include "game/objectives/ObjectiveComp.h"
 #include "game/widgets/WidgetDataComp.h"
@@ -42,6 +43,21 @@ std::string KeptText(const math::Quaternion& q)
     std::ostringstream text;
     text << "(x " << q.x << ", y " << q.y << ", z " << q.z << ", w " << q.w << ")";
     return text.str();
+}
+
+// Whether the node is a widget data's "IsModifiable" in create-puzzle mode: the mode reads every
+// widget modifiable, so the author can edit them, and writes each fixed, so what the author
+// places stays fixed for the player (IWidgetData::Deserialize, Serialize). The field is the
+// mode's there, not the file's.
+bool IsSetByCreateMode(const TiXmlNode* node)
+{
+    const TiXmlElement* element = node != nullptr ? node->ToElement() : nullptr;
+    if (element == nullptr || element->ValueStr() != "bool" || !IsCreatePuzzleMode())
+        return false;
+    const char* name = element->Attribute("name");
+    const TiXmlNode* parent = element->Parent();
+    return name != nullptr && std::string(name) == "IsModifiable" && parent != nullptr &&
+           parent->ValueStr() == "WidgetDataBase";
 }
 
 // The orientation of a description: taken only when the element reads whole and holds a usable
@@ -177,7 +193,8 @@ std::string GobDescription::WhatGobCannotHold(Gob* gob, const GobDescription& de
     const math::Quaternion& b = description.orientation;
     const bool samePlace = back.position == description.position && back.scale == description.scale &&
                            a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
-    // A gob with its POVComp holds its place: where its creator puts it is its place.
+    // A gob with its POVComp has a component for its place; whether it stands where its file says
+    // is WhereSaveDiffers' to tell, which compares the place of every gob.
     if (GetPOVComp(gob) == nullptr && !samePlace)
         lost.push_back("its place");
     if (description.widgetData &&
@@ -190,6 +207,35 @@ std::string GobDescription::WhatGobCannotHold(Gob* gob, const GobDescription& de
     for (std::size_t i = 0; i < lost.size(); ++i)
         words += std::string(i == 0 ? "" : i + 1 == lost.size() ? " and " : ", ") + lost[i];
     return words;
+}
+
+common::XmlDifference GobDescription::WhereSaveDiffers(Gob* gob, const GobDescription& description,
+                                                       const TiXmlNode* element,
+                                                       const std::function<bool(const TiXmlNode*)>& damaged)
+{
+    // The place is compared as every other field: no creator of the game's objects puts one
+    // elsewhere than its description says (every shipped puzzle and every test room reads whole
+    // so), so a place that differs is the file's, which a save would lose. What moves an object
+    // later (a re-snap, a bar rebuilt for its face) comes after this and does not count.
+    GobDescription back;
+    FromGob(gob, back);
+    // A description without them leaves the gob the template's own (ApplyToGob), which is what
+    // the file means by none; a save writes that same data out.
+    if (!description.widgetData)
+        back.widgetData.reset();
+    if (!description.objective)
+        back.objective.reset();
+    TiXmlElement scratch("File");
+    std::string role;
+    const bool named = XmlReadNameAttribute(element, &role);
+    if (!Write(&scratch, role, back))
+        return common::XmlDifference{element, "the object could not be written"};
+    TiXmlElement* written = scratch.FirstChildElement();
+    if (!named)
+        written->RemoveAttribute("name");
+    return common::XmlFirstDifference(element, written,
+                                      [&damaged](const TiXmlNode* node)
+                                      { return (damaged && damaged(node)) || IsSetByCreateMode(node); });
 }
 
 bool GobDescription::Read(const TiXmlNode* node, GobDescription& description)

@@ -6,6 +6,7 @@
 // the objective's element], read back by position.
 #pragma once
 
+#include "common/XmlDifference.h"
 #include "common/math/Quaternion.h"
 #include "common/math/Vector3.h"
 #include "game/objectives/IObjective.h"
@@ -15,6 +16,7 @@
 #include <tinyxml.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class Gob;
@@ -46,6 +48,18 @@ struct GobDescription
     // widget data (no widget-data component, or one holding another kind) or its objective
     // (likewise). In words for a line ("its place and its widget data"); "" when it holds it all.
     static std::string WhatGobCannotHold(Gob* gob, const GobDescription& description);
+    // Where what a save would write of a gob built from the description (FromGob, then Write:
+    // the save's own writer) says other than the "GobDescription" element the description was
+    // read from, compared in meaning (common::XmlFirstDifference), so every field is compared,
+    // one added later too: a kind word that names another kind ("Type" Bar over a <Platform>
+    // block, "ObjectiveID" 1 over a <TimeLimit>) reads the block as that kind and differs there.
+    // Not compared: an element `damaged` holds (its reader said it is damaged, with its line),
+    // the widget data or objective the gob has of its own where the description has none, the
+    // role (the puzzle's reader says its own line about that), and in create-puzzle mode the
+    // "IsModifiable" the mode sets. Run it before anything moves or rebuilds the gob.
+    static common::XmlDifference WhereSaveDiffers(Gob* gob, const GobDescription& description,
+                                                  const TiXmlNode* element,
+                                                  const std::function<bool(const TiXmlNode*)>& damaged);
 
     // Reads a "GobDescription" element by position. False, with one line, for a null element
     // or one without children; fields past a missing child keep their values. A position's or

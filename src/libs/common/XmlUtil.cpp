@@ -9,6 +9,7 @@
 
 #include "common/FaultTally.h"
 #include "common/QuotedForLine.h"
+#include "common/XmlFaultNodes.h"
 #include "common/XmlNumberText.h"
 #include "common/XmlQuietNumbers.h"
 
@@ -545,6 +546,7 @@ bool XmlReadNameAttribute(const TiXmlNode* node, std::string* name)
 
 void XmlReportFault(const char* reader, const TiXmlNode* node, const std::string& what)
 {
+    common::XmlFaultNodes::Note(node);
     const std::string place = XmlPlace(node);
     const std::string line = std::string(reader) + ": " + (place.empty() ? "" : place + ": ") + what;
     if (common::FaultTally* tally = common::FaultTally::Current())
@@ -575,6 +577,7 @@ std::string XmlPlace(const TiXmlNode* node)
 
 void XmlReportEnumOutOfRange(const TiXmlNode* node, int number, long long lowest, long long highest)
 {
+    common::XmlFaultNodes::Note(node);
     // The element: its file and line where known, and its name.
     std::string place = XmlPlace(node);
     std::string name;

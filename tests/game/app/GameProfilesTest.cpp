@@ -485,6 +485,11 @@ TEST(GameProfilesTest, ADamagedSettingsFileCostsOnlyWhatCannotBeReadAndIsKeptUnt
          false, false, "High", "Ann.xml"},
         {"a skin's colour", replaced(mine, "<float name=\"r\">224</float>", "<float name=\"r\">2,24</float>"),
          true, false, "High", "Ann.xml"},
+        // The record is found by its name: the element beside it costs itself alone.
+        {"an element before the record", replaced(mine, "<File>", "<File><Junk/>"), true, false, "High",
+         "Ann.xml"},
+        {"an empty record before the record", replaced(mine, "<File>", "<File><QUORBSettings/>"), true, false,
+         "High", "Ann.xml"},
         {"UTF-16", utf16, true, true, "Medium", ""},
         {"a NUL byte", replaced(mine, "Ann.xml", std::string("Ann\0.xml", 8)), true, true, "Medium", ""},
         {"an element of 80,000 attributes", replaced(mine, "<QUORBSettings", attributes), true, true,

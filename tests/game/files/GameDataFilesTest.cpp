@@ -500,6 +500,35 @@ TEST_F(GameDataFilesTest, AnUnknownElementBeforeAProfilesCountIsNamedAsUnknown)
         << logged.Text();
 }
 
+// A profile's or a room's record is found by its own name, wherever it stands in the root: it is
+// read, and what stands beside it is left out with one line naming the file and the elements, so
+// the profile is read in part and the room's loader is told how many a save would lose.
+TEST_F(GameDataFilesTest, ARecordIsFoundByItsNameAndWhatIsBesideItIsLeftOut)
+{
+    WriteFile("P.xml", "<File><Junk/><string name=\"Version\">2</string><Profile><uint>1</uint>"
+                       "<string>A.xml</string></Profile></File>");
+    WriteFile("R.xml", "<File><RoomData><string/><list name=\"Puzzles\" size=\"1\"><string>P.xml</string>"
+                       "</list></RoomData>\n<RoomData/></File>");
+    Profile profile;
+    testsupport::LogCapture logged;
+    ASSERT_TRUE(QUORB::LoadProfileFile(profile, "P.xml"));
+    EXPECT_EQ(profile.unlockedRooms, std::vector<std::string>{"A.xml"});
+    EXPECT_TRUE(profile.partlyRead);
+    EXPECT_EQ(logged.Lines(),
+              std::vector<std::string>{"LoadRecord: P.xml:1: <Junk> and <string name=\"Version\"> beside the "
+                                       "<Profile> record are left out"});
+
+    logged.Clear();
+    RoomData room;
+    std::uint32_t leftOut = 0;
+    ASSERT_TRUE(QUORB::LoadRoomDataFile(room, "R.xml", &leftOut));
+    EXPECT_EQ(room.puzzleNames, std::vector<std::string>{"P.xml"});
+    EXPECT_EQ(leftOut, 1u);
+    EXPECT_EQ(
+        logged.Lines(),
+        std::vector<std::string>{"LoadRecord: R.xml:2: <RoomData> beside the <RoomData> record is left out"});
+}
+
 TEST_F(GameDataFilesTest, AProfileCountPastItsRoomsReadsTheRoomsPresent)
 {
     WriteFile("P.xml", "<File><Profile><uint>2147483647</uint><string>A.xml</string><string>B.xml</string>"
@@ -572,7 +601,9 @@ TEST_F(GameDataFilesTest, BadFilesLeaveTheRecordAndSayWhy)
     const Case cases[] = {
         {"missing file", nullptr, "Bad.xml: cannot open the file"},
         {"not XML", "<File>\n<Profile></File>", "Bad.xml:2: "},
-        {"no record element", "<File></File>", "no record element"},
+        {"no record element", "<File></File>", "the file holds no <"},
+        {"a record of another name alone", "<File><Junk><string>A.xml</string></Junk></File>",
+         "the file holds no <"},
         {"record without children", "<File><Profile/></File>", "is empty"},
     };
     for (const Case& c : cases)

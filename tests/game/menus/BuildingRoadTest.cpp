@@ -7,6 +7,7 @@
 // not build whole (a template damaged) is saved under a new name only and says so whenever it is
 // read, and "Clear" brings a face back as its file holds it, whichever road read the room.
 #include "DamagedTemplates.h"
+#include "EditedTutorial.h"
 #include "MenuTestWorld.h"
 #include "PuzzleMenuWorld.h"
 #include "RoomMenuFixtures.h"
@@ -836,6 +837,59 @@ TEST_P(SaveAndQuitWithADamagedTemplate, SaysWhyAndKeepsEveryFileOfTheRoom)
     SaveInTheDialogAs("Yours");
     EXPECT_TRUE(m_world->QuitRequested());
 }
+
+// A player's room whose puzzle files were edited by hand so that the game reads less of one than
+// it holds (an element beside its record) or reads an object as another kind: opened in the
+// editor and changed, then "Save & Quit" and "Save" under the room's own name writes nothing, the
+// strip says part of the room could not be read and the dialog stays; under a new name the room
+// is saved and the game ends.
+class SaveAndQuitWithAnEditedPuzzle : public TestRunInTheEditor,
+                                      public ::testing::WithParamInterface<editedtutorial::Edit>
+{
+};
+
+TEST_P(SaveAndQuitWithAnEditedPuzzle, SaysWhyAndKeepsEveryFileOfTheRoom)
+{
+    gametest::MenuTestSetup setup = RoadSetup();
+    editedtutorial::AddEditedTutorialAsMine(setup.files, GetParam());
+    setup.files["files/xmlfiles/QUORBSettings.xml"] =
+        roommenutest::SettingsXml({"Tutorial.xml"}, {"Mine.xml"});
+    Boot(setup);
+    ASSERT_NO_FATAL_FAILURE(EnterInTheEditor("Mine.xml"));
+    Click("PuzzleLookAtMenu", "StartPuzzleButton");
+    ASSERT_TRUE(WaitFor("BudgetMenu", kOpen));
+    Click("BudgetMenu", "IncButton");
+    ASSERT_TRUE(m_world->Game().GetRoom()->IsModified());
+    auto roomFiles = [this]()
+    {
+        std::map<std::string, std::string> files;
+        for (const char* folder : {"files/rooms", "files/puzzles"})
+            for (const auto& entry :
+                 std::filesystem::recursive_directory_iterator(m_world->Folder() + folder))
+                if (entry.is_regular_file())
+                    files[entry.path().string()] = ReadWhole(entry.path().string());
+        return files;
+    };
+    const std::map<std::string, std::string> before = roomFiles();
+
+    SaveAndQuit();
+    ASSERT_TRUE(WaitFor("SaveRoomMenu", kOpen));
+    EXPECT_EQ(Text("SaveRoomMenu", "EditBox"), "Mine");
+    m_world->ClearMessages();
+    Click("SaveRoomMenu", "SaveButton");
+    EXPECT_EQ(Texts(), Strings({QUORB::SaveRoomMenu::kReadInPartText}));
+    EXPECT_EQ(State("SaveRoomMenu"), kOpen);
+    EXPECT_FALSE(m_world->QuitRequested());
+    EXPECT_TRUE(roomFiles() == before) << "every file keeps its bytes, and none is added";
+
+    SaveInTheDialogAs("Yours");
+    EXPECT_TRUE(m_world->QuitRequested());
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, SaveAndQuitWithAnEditedPuzzle,
+                         ::testing::ValuesIn(editedtutorial::PartEdits()),
+                         [](const ::testing::TestParamInfo<editedtutorial::Edit>& info)
+                         { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     DamagedTemplates, SaveAndQuitWithADamagedTemplate,
