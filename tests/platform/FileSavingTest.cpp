@@ -183,13 +183,19 @@ TEST_F(FileSavingTest, ASaveReplacesOnlyAFileTheProgramReadWholeOrWrote)
 
     const std::string notRead = "the game has not read it whole in this run";
     const std::string changed = "it has changed since the game read or wrote it";
+    // `why` empty: either reason (a file put at the name may come under a number the system gave
+    // the file the program wrote there before, which then reads as that file changed).
     auto expectKept = [&](const std::string& path, const std::string& why)
     {
         SCOPED_TRACE(path);
         const std::string before = Read(path);
-        EXPECT_EQ(plat::WhyKeptFromSaves(path), why);
+        const std::string said = plat::WhyKeptFromSaves(path);
+        if (why.empty())
+            EXPECT_TRUE(said == notRead || said == changed) << said;
+        else
+            EXPECT_EQ(said, why);
         EXPECT_FALSE(plat::SaveRunFile(path, "new", plat::SaveKind::Data, error));
-        EXPECT_EQ(error, path + ": " + why);
+        EXPECT_EQ(error, path + ": " + said);
         EXPECT_EQ(Read(path), before);
     };
     expectKept(never, notRead);
@@ -220,7 +226,7 @@ TEST_F(FileSavingTest, ASaveReplacesOnlyAFileTheProgramReadWholeOrWrote)
         << error;
     std::ofstream("files/profiles/Other.xml") << "new again";
     fs::rename("files/profiles/Other.xml", "files/profiles/New.xml");
-    expectKept("files/profiles/New.xml", notRead);
+    expectKept("files/profiles/New.xml", "");
 
     // Read whole again as it is now: a save may replace it.
     ASSERT_TRUE(plat::ReadDataFile(whole, plat::DataKind::Text, bytes, error));
