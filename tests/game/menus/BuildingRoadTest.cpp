@@ -332,6 +332,52 @@ namespace
 class TestRunInTheEditor : public BuildingRoad
 {
 protected:
+    // The player's "Mine.xml" booted in, entered in the editor and changed, then "Save & Quit"
+    // and "Save" under its own name: the strip says `said`, the dialog stays, and every room and
+    // puzzle file keeps its bytes, none added; under a new name the room is saved and the game
+    // ends.
+    void ExpectSaveAndQuitKeepsMine(const gametest::MenuTestSetup& setup, const std::string& said)
+    {
+        Boot(setup);
+        ASSERT_NO_FATAL_FAILURE(EnterInTheEditor("Mine.xml"));
+        Click("PuzzleLookAtMenu", "StartPuzzleButton");
+        ASSERT_TRUE(WaitFor("BudgetMenu", kOpen));
+        Click("BudgetMenu", "IncButton");
+        ASSERT_TRUE(m_world->Game().GetRoom()->IsModified());
+        // Every room and puzzle file with its bytes.
+        auto roomFiles = [this]()
+        {
+            std::map<std::string, std::string> files;
+            for (const char* folder : {"files/rooms", "files/puzzles"})
+                for (const auto& entry :
+                     std::filesystem::recursive_directory_iterator(m_world->Folder() + folder))
+                    if (entry.is_regular_file())
+                        files[entry.path().string()] = ReadWhole(entry.path().string());
+            return files;
+        };
+        const std::map<std::string, std::string> before = roomFiles();
+
+        SaveAndQuit();
+        ASSERT_TRUE(WaitFor("SaveRoomMenu", kOpen));
+        EXPECT_EQ(Text("SaveRoomMenu", "EditBox"), "Mine");
+        m_world->ClearMessages();
+        Click("SaveRoomMenu", "SaveButton");
+        EXPECT_EQ(Texts(), Strings({said}));
+        // In the strip once the message before it (the main menu's welcome) has gone.
+        EXPECT_TRUE(m_world->RunUntil(
+            [&]() {
+                return State("MessageWindowMenu") == kOpen &&
+                       Text("MessageWindowMenu", "MessageText") == said;
+            },
+            10.0));
+        EXPECT_EQ(State("SaveRoomMenu"), kOpen);
+        EXPECT_FALSE(m_world->QuitRequested());
+        EXPECT_TRUE(roomFiles() == before) << "every file keeps its bytes, and none is added";
+
+        SaveInTheDialogAs("Yours");
+        EXPECT_TRUE(m_world->QuitRequested());
+    }
+
     // The room in create-puzzle mode, as "Editor" and the room list leave it, its front face in
     // view, then "Create Puzzle" or "Edit Puzzle".
     void IntoThePuzzle(const char* room)
@@ -797,45 +843,7 @@ TEST_P(SaveAndQuitWithADamagedTemplate, SaysWhyAndKeepsEveryFileOfTheRoom)
     setup.files.insert(damagedtemplates::DamagedTemplate(GetParam()));
     setup.files["files/xmlfiles/QUORBSettings.xml"] =
         roommenutest::SettingsXml({"Tutorial.xml"}, {"Mine.xml"});
-    Boot(setup);
-    ASSERT_NO_FATAL_FAILURE(EnterInTheEditor("Mine.xml"));
-    Click("PuzzleLookAtMenu", "StartPuzzleButton");
-    ASSERT_TRUE(WaitFor("BudgetMenu", kOpen));
-    Click("BudgetMenu", "IncButton");
-    ASSERT_TRUE(m_world->Game().GetRoom()->IsModified());
-    // Every room and puzzle file with its bytes.
-    auto roomFiles = [this]()
-    {
-        std::map<std::string, std::string> files;
-        for (const char* folder : {"files/rooms", "files/puzzles"})
-            for (const auto& entry :
-                 std::filesystem::recursive_directory_iterator(m_world->Folder() + folder))
-                if (entry.is_regular_file())
-                    files[entry.path().string()] = ReadWhole(entry.path().string());
-        return files;
-    };
-    const std::map<std::string, std::string> before = roomFiles();
-
-    SaveAndQuit();
-    ASSERT_TRUE(WaitFor("SaveRoomMenu", kOpen));
-    EXPECT_EQ(Text("SaveRoomMenu", "EditBox"), "Mine");
-    m_world->ClearMessages();
-    Click("SaveRoomMenu", "SaveButton");
-    EXPECT_EQ(Texts(), Strings({QUORB::SaveRoomMenu::kBuiltInPartText}));
-    // In the strip once the message before it (the main menu's welcome) has gone.
-    EXPECT_TRUE(m_world->RunUntil(
-        [&]()
-        {
-            return State("MessageWindowMenu") == kOpen &&
-                   Text("MessageWindowMenu", "MessageText") == QUORB::SaveRoomMenu::kBuiltInPartText;
-        },
-        10.0));
-    EXPECT_EQ(State("SaveRoomMenu"), kOpen);
-    EXPECT_FALSE(m_world->QuitRequested());
-    EXPECT_TRUE(roomFiles() == before) << "every file keeps its bytes, and none is added";
-
-    SaveInTheDialogAs("Yours");
-    EXPECT_TRUE(m_world->QuitRequested());
+    ExpectSaveAndQuitKeepsMine(setup, QUORB::SaveRoomMenu::kBuiltInPartText);
 }
 
 // A player's room whose puzzle files were edited by hand so that the game reads less of one than
@@ -854,36 +862,7 @@ TEST_P(SaveAndQuitWithAnEditedPuzzle, SaysWhyAndKeepsEveryFileOfTheRoom)
     editedtutorial::AddEditedTutorialAsMine(setup.files, GetParam());
     setup.files["files/xmlfiles/QUORBSettings.xml"] =
         roommenutest::SettingsXml({"Tutorial.xml"}, {"Mine.xml"});
-    Boot(setup);
-    ASSERT_NO_FATAL_FAILURE(EnterInTheEditor("Mine.xml"));
-    Click("PuzzleLookAtMenu", "StartPuzzleButton");
-    ASSERT_TRUE(WaitFor("BudgetMenu", kOpen));
-    Click("BudgetMenu", "IncButton");
-    ASSERT_TRUE(m_world->Game().GetRoom()->IsModified());
-    auto roomFiles = [this]()
-    {
-        std::map<std::string, std::string> files;
-        for (const char* folder : {"files/rooms", "files/puzzles"})
-            for (const auto& entry :
-                 std::filesystem::recursive_directory_iterator(m_world->Folder() + folder))
-                if (entry.is_regular_file())
-                    files[entry.path().string()] = ReadWhole(entry.path().string());
-        return files;
-    };
-    const std::map<std::string, std::string> before = roomFiles();
-
-    SaveAndQuit();
-    ASSERT_TRUE(WaitFor("SaveRoomMenu", kOpen));
-    EXPECT_EQ(Text("SaveRoomMenu", "EditBox"), "Mine");
-    m_world->ClearMessages();
-    Click("SaveRoomMenu", "SaveButton");
-    EXPECT_EQ(Texts(), Strings({QUORB::SaveRoomMenu::kReadInPartText}));
-    EXPECT_EQ(State("SaveRoomMenu"), kOpen);
-    EXPECT_FALSE(m_world->QuitRequested());
-    EXPECT_TRUE(roomFiles() == before) << "every file keeps its bytes, and none is added";
-
-    SaveInTheDialogAs("Yours");
-    EXPECT_TRUE(m_world->QuitRequested());
+    ExpectSaveAndQuitKeepsMine(setup, QUORB::SaveRoomMenu::kReadInPartText);
 }
 
 INSTANTIATE_TEST_SUITE_P(Edits, SaveAndQuitWithAnEditedPuzzle,
