@@ -500,6 +500,7 @@ int FindOrMatch(lua_State* L, bool find, const char* name, long long paid)
 // starts, the name of the work and the steps the charge has still paid for.
 int GmatchStep(lua_State* L)
 {
+    const LuaUtil::ChargedCall call; // each iteration is a call of its own
     std::size_t length = 0;
     const char* s = lua_tolstring(L, lua_upvalueindex(1), &length);
     const char* p = lua_tostring(L, lua_upvalueindex(2));

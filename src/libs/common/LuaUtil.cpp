@@ -409,6 +409,11 @@ double LuaUtil::SetTimeLimit(double seconds)
     return LuaRunBudget::SetTimeLimit(seconds);
 }
 
+LuaUtil::ChargedCall::~ChargedCall()
+{
+    LuaRunBudget::SetCalling(nullptr);
+}
+
 void LuaUtil::ChargeWork(lua_State* L, long long instructions, const char* what)
 {
     LuaRunBudget::ChargeWork(L, instructions, what);

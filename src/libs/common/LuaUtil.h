@@ -98,6 +98,17 @@ public:
     // work in the line the program ends on, should it still run kOverrunSeconds past the limit.
     // The error is a Lua error, which destroys the C++ objects of the frames it leaves.
     static void ChargeWork(lua_State* L, long long instructions, const char* what = nullptr);
+    // Lives for the call of a function that charges for its work: when the call returns, or an
+    // error leaves it, the work it named is over, so the line the program may end on names no
+    // function that has returned ("a call into C" for a later call that never looks).
+    class ChargedCall
+    {
+    public:
+        ChargedCall() = default;
+        ~ChargedCall();
+        ChargedCall(const ChargedCall&) = delete;
+        ChargedCall& operator=(const ChargedCall&) = delete;
+    };
     // Whether a script run by RunScript is running (its allocations held to kMaxMemoryBytes).
     static bool ScriptRunning();
 

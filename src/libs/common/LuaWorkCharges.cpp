@@ -371,6 +371,13 @@ int CollectGarbage(lua_State* L)
     return CallOriginal(L);
 }
 
+// The stand-in `Charged` for the length of its call (LuaUtil::ChargedCall).
+template <lua_CFunction Charged> int Call(lua_State* L)
+{
+    const LuaUtil::ChargedCall call;
+    return Charged(L);
+}
+
 // Puts `charged`, with the original and the library's name for it (`whole`, "string.find") as
 // its upvalues, in place of field `name` of the table on the top of the stack; nothing when there
 // is no such function.
@@ -396,27 +403,28 @@ void LuaWorkCharges::Install(lua_State* L)
         const char* name;
         const char* whole;
         lua_CFunction charged;
-    } base[] = {{"unpack", "unpack", &Unpack},
-                {"select", "select", &PerArgument},
-                {"print", "print", &Print},
-                {"tonumber", "tonumber", &ToNumber},
-                {"collectgarbage", "collectgarbage", &CollectGarbage}},
-      string[] = {{"byte", "string.byte", &Byte},
-                  {"char", "string.char", &PerArgument},
-                  {"find", "string.find", &Find},
-                  {"match", "string.match", &Match},
-                  {"gmatch", "string.gmatch", &Gmatch},
-                  {"gfind", "string.gfind", &Gmatch},
-                  {"gsub", "string.gsub", &Gsub},
-                  {"format", "string.format", &Format},
-                  {"lower", "string.lower", &EachByte},
-                  {"upper", "string.upper", &EachByte},
-                  {"reverse", "string.reverse", &EachByte},
-                  {"rep", "string.rep", &Rep},
-                  {"sub", "string.sub", &Sub}},
-      table[] = {{"concat", "table.concat", &Concat},    {"insert", "table.insert", &Insert},
-                 {"remove", "table.remove", &Remove},    {"sort", "table.sort", &Sort},
-                 {"foreach", "table.foreach", &ForEach}, {"foreachi", "table.foreachi", &ForEach}};
+    } base[] = {{"unpack", "unpack", &Call<&Unpack>},
+                {"select", "select", &Call<&PerArgument>},
+                {"print", "print", &Call<&Print>},
+                {"tonumber", "tonumber", &Call<&ToNumber>},
+                {"collectgarbage", "collectgarbage", &Call<&CollectGarbage>}},
+      string[] = {{"byte", "string.byte", &Call<&Byte>},
+                  {"char", "string.char", &Call<&PerArgument>},
+                  {"find", "string.find", &Call<&Find>},
+                  {"match", "string.match", &Call<&Match>},
+                  {"gmatch", "string.gmatch", &Call<&Gmatch>},
+                  {"gfind", "string.gfind", &Call<&Gmatch>},
+                  {"gsub", "string.gsub", &Call<&Gsub>},
+                  {"format", "string.format", &Call<&Format>},
+                  {"lower", "string.lower", &Call<&EachByte>},
+                  {"upper", "string.upper", &Call<&EachByte>},
+                  {"reverse", "string.reverse", &Call<&EachByte>},
+                  {"rep", "string.rep", &Call<&Rep>},
+                  {"sub", "string.sub", &Call<&Sub>}},
+      table[] = {
+          {"concat", "table.concat", &Call<&Concat>},    {"insert", "table.insert", &Call<&Insert>},
+          {"remove", "table.remove", &Call<&Remove>},    {"sort", "table.sort", &Call<&Sort>},
+          {"foreach", "table.foreach", &Call<&ForEach>}, {"foreachi", "table.foreachi", &Call<&ForEach>}};
     lua_pushvalue(L, LUA_GLOBALSINDEX);
     for (const auto& entry : base)
         Replace(L, entry.name, entry.whole, entry.charged);
@@ -431,7 +439,7 @@ void LuaWorkCharges::Install(lua_State* L)
     {
         for (const auto& entry : table)
             Replace(L, entry.name, entry.whole, entry.charged);
-        lua_pushcfunction(L, &Maxn);
+        lua_pushcfunction(L, &Call<&Maxn>);
         lua_setfield(L, -2, "maxn");
     }
     lua_settop(L, top);

@@ -732,14 +732,17 @@ TEST_F(LuaUtilTest, TheBudgetStopsAtTheSameInstructionHoweverLongTheInstructions
 
 // One call into C that never looks at the clock cannot be stopped from inside: when it has spent
 // a second of its thread's processor time past the limit, the program ends with one line on
-// standard output and in the log ("Log.xml"), naming the script, after the files the script writes
-// are written out.
+// standard output and in the log ("Log.xml"), naming the script (and no function that ran before
+// the call), after the files the script writes are written out.
 TEST_F(LuaUtilTest, ACallStillRunningASecondPastTheLimitEndsTheProgram)
 {
     GiveRaw("Spin", &Spin);
     // Two seconds of the thread's processor time, past the limit and the second after it.
+    // The functions the run charges for their work before it (string.rep, an iteration of
+    // string.gmatch) are no longer running when it spins: the line names none of them.
     WriteFile("Stuck.lua", "local notes = io.open('Notes.txt', 'w') notes:write('" + std::string(3000, 'n') +
-                               "') STUCK = 1 Spin(2) STUCK = 2\n");
+                               "') local r = string.rep('r', 8) for w in string.gmatch('a b', '%a') do end "
+                               "STUCK = 1 Spin(2) STUCK = 2\n");
     const std::string line =
         "LuaUtil::RunScript: Stuck.lua: did not finish: ran past 0.05 s, and a call into C "
         "still ran 1 s later, where no script can be stopped; the game ends";
