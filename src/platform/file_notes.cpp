@@ -6,10 +6,11 @@
 
 #include "platform/files_detail.h"
 
+#include <algorithm>
 #include <filesystem>
-#include <map>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -73,13 +74,24 @@ Content ContentOf(const void* data, std::size_t size, std::int64_t written)
 
 // A run reads and writes a few hundred files; past this many, the oldest notes are forgotten,
 // which only keeps a file from saves that could have replaced it.
-constexpr std::size_t kMaxNotes = 65536;
+constexpr std::size_t kMaxNotes = 4096;
+
+// Notes in the order they were first made, looked up one by one: the work of a lookup follows
+// the order the program met its files, never the numbers the system gave them, so a run does the
+// same work wherever its files lie.
+using NoteList = std::vector<std::pair<FileKey, Note>>;
+
+NoteList::iterator Find(NoteList& list, const FileKey& key)
+{
+    return std::find_if(list.begin(), list.end(),
+                        [&key](const std::pair<FileKey, Note>& entry) { return entry.first == key; });
+}
 
 struct Notes
 {
     std::mutex lock;
-    std::map<FileKey, Note> lastRead;    // what each file held when it was last read
-    std::map<FileKey, Note> replaceable; // read whole or written: what it held then
+    NoteList lastRead;    // what each file held when it was last read
+    NoteList replaceable; // read whole or written: what it held then
 };
 
 Notes& TheNotes()
@@ -88,11 +100,17 @@ Notes& TheNotes()
     return notes;
 }
 
-void Put(std::map<FileKey, Note>& map, const FileKey& key, Note note)
+void Put(NoteList& list, const FileKey& key, Note note)
 {
-    if (map.size() >= kMaxNotes && map.find(key) == map.end())
-        map.erase(map.begin());
-    map[key] = std::move(note);
+    const auto found = Find(list, key);
+    if (found != list.end())
+    {
+        found->second = std::move(note);
+        return;
+    }
+    if (list.size() >= kMaxNotes)
+        list.erase(list.begin());
+    list.emplace_back(key, std::move(note));
 }
 
 // The file at the name (no link followed) and the time of its last write; false for anything but
@@ -144,7 +162,7 @@ std::string WhyKeptFromSavesAt(const std::string& target)
     {
         Notes& notes = TheNotes();
         const std::lock_guard<std::mutex> hold(notes.lock);
-        const auto found = notes.replaceable.find(key);
+        const auto found = Find(notes.replaceable, key);
         if (found == notes.replaceable.end())
             return notRead;
         noted = found->second;
@@ -167,7 +185,7 @@ void NoteReadWhole(const std::string& path)
         return;
     Notes& notes = TheNotes();
     const std::lock_guard<std::mutex> hold(notes.lock);
-    const auto read = notes.lastRead.find(key);
+    const auto read = Find(notes.lastRead, key);
     if (read != notes.lastRead.end())
         Put(notes.replaceable, key, read->second);
 }
