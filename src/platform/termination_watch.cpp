@@ -13,6 +13,7 @@
 #include <pthread.h>
 #include <semaphore.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/time.h>
 #include <time.h>
 #include <unistd.h>
@@ -57,6 +58,8 @@ struct Deadline
 sem_t s_writerStarted;
 pid_t s_writerProcess = 0;
 pid_t s_writerThread = 0;
+// How often the writer reads the armed deadline's clock itself (below).
+constexpr long kLookNanoseconds = 50000000; // 50 ms
 
 // The signal of the deadline's timer, of those the C library leaves to programs.
 int DeadlineSignal()
@@ -126,7 +129,18 @@ void WriteDeadlineWords()
     ::sem_post(&s_writerStarted);
     for (;;)
     {
-        if (::sigwaitinfo(&deadline, nullptr) < 0)
+        // While a deadline is armed the thread also reads the clock itself every kLookNanoseconds
+        // of time passing: the system tells a timer on a thread's processor time at its own
+        // ticks, which a thread sharing one processor with busy ones may seldom meet (a deadline
+        // passed by a second went untold there). SetDeadline wakes the thread when it arms one.
+        bool armed = false;
+        {
+            const std::lock_guard<std::mutex> hold(s_deadlineLock);
+            armed = s_deadline.armed;
+        }
+        const timespec look{0, kLookNanoseconds};
+        if ((armed ? ::sigtimedwait(&deadline, nullptr, &look) : ::sigwaitinfo(&deadline, nullptr)) < 0 &&
+            errno != EAGAIN)
             continue;
         std::unique_lock<std::mutex> hold(s_deadlineLock);
         if (!DeadlinePassed())
@@ -294,6 +308,9 @@ void TerminationWatch::SetDeadline(long microseconds, DeadlineWords words, unsig
     s_deadline.words = words;
     s_deadline.work = work;
     s_deadline.armed = ::timer_settime(s_deadline.timer, TIMER_ABSTIME, &timer, nullptr) == 0;
+    // The writer may be waiting for a signal with no end in view: it starts looking.
+    if (s_deadline.armed)
+        ::syscall(SYS_tgkill, ::getpid(), s_writerThread, DeadlineSignal());
 }
 
 void TerminationWatch::OnGraceOver(int)

@@ -737,14 +737,15 @@ TEST_F(LuaUtilTest, TheBudgetStopsAtTheSameInstructionHoweverLongTheInstructions
 TEST_F(LuaUtilTest, ACallStillRunningASecondPastTheLimitEndsTheProgram)
 {
     GiveRaw("Spin", &Spin);
-    // Two seconds of the thread's processor time, past the limit and the second after it.
+    // Two seconds of the thread's processor time, past the limit and the second after it. The limit
+    // leaves the few calls before the spin time to run on a processor shared with eight others.
     // The functions the run charges for their work before it (string.rep, an iteration of
     // string.gmatch) are no longer running when it spins: the line names none of them.
     WriteFile("Stuck.lua", "local notes = io.open('Notes.txt', 'w') notes:write('" + std::string(3000, 'n') +
                                "') local r = string.rep('r', 8) for w in string.gmatch('a b', '%a') do end "
                                "STUCK = 1 Spin(2) STUCK = 2\n");
     const std::string line =
-        "LuaUtil::RunScript: Stuck.lua: did not finish: ran past 0.05 s, and a call into C "
+        "LuaUtil::RunScript: Stuck.lua: did not finish: ran past 0.5 s, and a call into C "
         "still ran 1 s later, where no script can be stopped; the game ends";
     EXPECT_EXIT(
         {
@@ -752,12 +753,12 @@ TEST_F(LuaUtilTest, ACallStillRunningASecondPastTheLimitEndsTheProgram)
                 std::exit(2);
             common::CLogFile log;
             log.TakeLogLines();
-            LuaUtil::SetTimeLimit(0.05);
+            LuaUtil::SetTimeLimit(0.5);
             LuaUtil::Instance().RunScript("Stuck.lua");
             std::exit(0);
         },
         ::testing::ExitedWithCode(1),
-        "Stuck.lua: did not finish: ran past 0.05 s, and a call into C still ran");
+        "Stuck.lua: did not finish: ran past 0.5 s, and a call into C still ran");
     std::ifstream shown("Shown.txt");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(shown), {}), line + "\n");
     std::ifstream logFile(common::g_logFileName);
