@@ -771,15 +771,17 @@ TEST_F(LuaUtilTest, ACallStillRunningASecondPastTheLimitEndsTheProgram)
 // The guard counts only the time the script's thread runs: a process stopped (SIGSTOP, a debugger)
 // for longer than the limit and the second after it, or starved of a processor, goes on with its
 // script, which stops at its next look with the limit's line; and the time the game's functions
-// take is not the script's (here three calls of 0.4 s of processor time each).
+// take is not the script's (here four calls of 0.4 s of processor time each, past the limit of
+// 0.5 s and the second after it; the limit leaves the script's own few steps time to run on a
+// processor shared with eight others).
 namespace
 {
-// Stops the process for a second and a half: a process of its own continues it.
+// Stops the process for two seconds: a process of its own continues it.
 int StopTheProcess(lua_State*)
 {
     if (::fork() == 0)
     {
-        ::usleep(1500000);
+        ::usleep(2000000);
         ::kill(::getppid(), SIGCONT);
         ::_exit(0);
     }
@@ -802,8 +804,8 @@ TEST_F(LuaUtilTest, TheGuardCountsOnlyTheScriptsOwnTime)
         const char* script;
         const char* line;
     } cases[] = {
-        {"N = 0 StopTheProcess() for i = 1, 1000000 do N = i end", "ran past 0.05 s"},
-        {"N = 0 for i = 1, 3 do WorkInTheGame() N = i end", nullptr},
+        {"N = 0 StopTheProcess() for i = 1, 1000000 do N = i end", "ran past 0.5 s"},
+        {"N = 0 for i = 1, 4 do WorkInTheGame() N = i end", nullptr},
     };
     for (const auto& c : cases)
     {
@@ -811,14 +813,14 @@ TEST_F(LuaUtilTest, TheGuardCountsOnlyTheScriptsOwnTime)
         WriteFile("Held.lua", std::string(c.script) + "\n");
         EXPECT_EXIT(
             {
-                LuaUtil::SetTimeLimit(0.05);
+                LuaUtil::SetTimeLimit(0.5);
                 Reports().clear();
                 LuaUtil& lua = LuaUtil::Instance();
                 lua.RunScript("Held.lua");
                 const bool stopped = Reports().size() == 1 &&
                                      Reports()[0].text.find(c.line ? c.line : "") != std::string::npos;
                 std::exit(c.line ? (stopped && lua.GetDouble("N") < 1000000 ? 0 : 3)
-                                 : (Reports().empty() && lua.GetDouble("N") == 3 ? 0 : 3));
+                                 : (Reports().empty() && lua.GetDouble("N") == 4 ? 0 : 3));
             },
             ::testing::ExitedWithCode(0), "");
     }
