@@ -39,15 +39,23 @@ struct Content
     }
 };
 
-// A note: what the file held, and where it was (the name as the system spells it, links
-// followed), so that a file found at another name under a number the system gave to one read or
-// written earlier is told from the file itself changed.
+// A note: what the file held, and where it was (its name made absolute; compared, links followed,
+// only when a save asks), so that a file found at another name under a number the system gave to
+// one read or written earlier is told from the file itself changed.
 struct Note
 {
     Content content;
     std::string where;
 };
 
+std::string Absolute(const std::string& path)
+{
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    return ec ? path : absolute.string();
+}
+
+// The name as the system spells it, every link followed.
 std::string WhereIs(const std::string& path)
 {
     std::error_code ec;
@@ -131,7 +139,7 @@ namespace filesdetail
 {
 void NoteRead(const std::string& path, const struct stat& info, const void* bytes, std::size_t size)
 {
-    Note note{ContentOf(bytes, size, WrittenAt(info)), WhereIs(path)};
+    Note note{ContentOf(bytes, size, WrittenAt(info)), Absolute(path)};
     Notes& notes = TheNotes();
     const std::lock_guard<std::mutex> hold(notes.lock);
     Put(notes.lastRead,
@@ -145,7 +153,7 @@ void NoteWritten(const std::string& target, const std::string& bytes)
     std::int64_t written = 0;
     if (!KeyOf(target, key, &written))
         return;
-    Note note{ContentOf(bytes.data(), bytes.size(), written), WhereIs(target)};
+    Note note{ContentOf(bytes.data(), bytes.size(), written), Absolute(target)};
     Notes& notes = TheNotes();
     const std::lock_guard<std::mutex> hold(notes.lock);
     Put(notes.replaceable, key, std::move(note));
@@ -174,7 +182,8 @@ std::string WhyKeptFromSavesAt(const std::string& target)
         ContentOf(bytes.data(), bytes.size(), written) == noted.content)
         return std::string();
     // Not what was noted: the file changed where it was, or another file under its number.
-    return WhereIs(target) == noted.where ? "it has changed since the game read or wrote it" : notRead;
+    return WhereIs(target) == WhereIs(noted.where) ? "it has changed since the game read or wrote it"
+                                                   : notRead;
 }
 } // namespace filesdetail
 

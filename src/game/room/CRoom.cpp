@@ -22,7 +22,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <functional>
 
 namespace QUORB
 {
@@ -347,11 +346,21 @@ const CRoom::FileReadInPart* CRoom::FirstKeptFileOf(const std::string& name) con
         const FileReadInPart* file = KeptAsRead(path);
         return file != nullptr && !file->why.empty() ? file : nullptr;
     };
+    for (const SavedFile& file : SavedFiles(name))
+        if (const FileReadInPart* noted = kept(file.path))
+            return noted;
+    return nullptr;
+}
+
+std::vector<CRoom::SavedFile> CRoom::SavedFiles(const std::string& name) const
+{
+    std::vector<SavedFile> files;
     const std::string base = RoomBaseName(name);
-    for (std::size_t i = 0; i < m_puzzles.size(); ++i)
-        if (const FileReadInPart* file = kept(CQUORB::GetPuzzlePath() + PuzzleFileName(base, i)))
-            return file;
-    return kept(CQUORB::GetRoomPath() + name);
+    for (std::size_t i = 0; i < m_puzzles.size() && !base.empty(); ++i)
+        files.push_back(
+            SavedFile{CQUORB::GetPuzzlePath() + PuzzleFileName(base, i), PuzzleFileName(base, i)});
+    files.push_back(SavedFile{CQUORB::GetRoomPath() + name, name});
+    return files;
 }
 
 bool CRoom::KeepsFilesOf(const std::string& name) const
@@ -367,11 +376,10 @@ bool CRoom::KeepsFilesBuiltInPart(const std::string& name) const
 
 std::string CRoom::FirstFileSavesKeep(const std::string& name) const
 {
-    const std::string base = RoomBaseName(name);
-    for (std::size_t i = 0; i < m_puzzles.size() && !base.empty(); ++i)
-        if (!plat::WhyKeptFromSaves(CQUORB::GetPuzzlePath() + PuzzleFileName(base, i)).empty())
-            return PuzzleFileName(base, i);
-    return plat::WhyKeptFromSaves(CQUORB::GetRoomPath() + name).empty() ? std::string() : name;
+    for (const SavedFile& file : SavedFiles(name))
+        if (!plat::WhyKeptFromSaves(file.path).empty())
+            return file.shown;
+    return std::string();
 }
 
 void CRoom::MakeDefaultPuzzles()
@@ -444,20 +452,21 @@ bool CRoom::Save(const std::string& name)
     // A file this room could read only in part is kept as it is: what was left out is not lost.
     // What this room found of its files says most, so it is asked of every file first; then the
     // writer's rule for a file the game has not taken whole (never read, or changed since).
-    const std::string roomFile = CQUORB::GetRoomPath() + name;
-    std::vector<std::pair<std::string, std::string>> targets; // path, as the line shows it
-    for (std::size_t i = 0; i < m_puzzles.size(); ++i)
-        targets.emplace_back(puzzlePath + PuzzleFileName(base, i), PuzzleFileName(base, i));
-    targets.emplace_back(roomFile, name);
-    for (auto keptBy : {std::function<std::string(const std::string&)>([this](const std::string& path)
-                                                                       { return WhyKeptAsRead(path); }),
-                        std::function<std::string(const std::string&)>(plat::WhyKeptFromSaves)})
-        for (const auto& [path, shown] : targets)
-            if (const std::string kept = keptBy(path); !kept.empty() && failed.empty())
+    const std::vector<SavedFile> targets = SavedFiles(name);
+    auto firstKept = [&](const auto& keptBy)
+    {
+        for (const SavedFile& file : targets)
+            if (const std::string kept = keptBy(file.path); !kept.empty())
             {
-                failed = shown;
+                failed = file.shown;
                 why = KeptAsItIs(kept);
+                return true;
             }
+        return false;
+    };
+    if (!firstKept([this](const std::string& path) { return WhyKeptAsRead(path); }))
+        firstKept(plat::WhyKeptFromSaves);
+    const std::string roomFile = targets.back().path;
     for (std::size_t i = 0; i < m_puzzles.size(); ++i)
     {
         const std::string fileName = PuzzleFileName(base, i);

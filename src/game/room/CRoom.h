@@ -196,6 +196,14 @@ private:
     const FileReadInPart* KeptAsRead(const std::string& path) const;
     // The first file Save(name) would refuse to write over, or null.
     const FileReadInPart* FirstKeptFileOf(const std::string& name) const;
+    // The files Save(name) writes, in its order (the puzzles in face order, then the room file):
+    // each path and its name as a refusal shows it.
+    struct SavedFile
+    {
+        std::string path;
+        std::string shown;
+    };
+    std::vector<SavedFile> SavedFiles(const std::string& name) const;
 
     std::vector<std::unique_ptr<CPuzzle>> m_puzzles; // index = face
     int m_focusedFace = -1;
